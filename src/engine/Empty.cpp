@@ -1,0 +1,1 @@
+// Placeholder so that a layer without classes yet still forms a library.
