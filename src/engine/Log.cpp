@@ -1,0 +1,108 @@
+#include "engine/Log.h"
+
+namespace sl {
+
+std::string_view logLevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Debug:
+            return "Debug";
+        case LogLevel::Info:
+            return "Info";
+        case LogLevel::Warning:
+            return "Warning";
+        case LogLevel::Error:
+            return "Error";
+    }
+    return "Unknown";
+}
+
+Log::~Log() {
+    closeFile();
+}
+
+void Log::write(LogLevel level, std::string_view text) {
+    std::vector<std::shared_ptr<const Listener>> listeners;
+    {
+        std::lock_guard lock(mutex_);
+        const std::string_view name = logLevelName(level);
+        if (stderrEnabled_ && level >= stderrLevel_) {
+            std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(name.size()), name.data(),
+                         static_cast<int>(text.size()), text.data());
+        }
+        if (file_ != nullptr) {
+            std::fprintf(file_, "[%.*s] %.*s\n", static_cast<int>(name.size()), name.data(),
+                         static_cast<int>(text.size()), text.data());
+            // The last lines before a crash are the ones that matter.
+            std::fflush(file_);
+        }
+        listeners.reserve(listeners_.size());
+        for (const auto& entry : listeners_) {
+            listeners.push_back(entry.second);
+        }
+    }
+    // Called unlocked so that a listener may log or remove itself.
+    for (const auto& listener : listeners) {
+        (*listener)(level, text);
+    }
+}
+
+void Log::setStderrEnabled(bool enabled) {
+    std::lock_guard lock(mutex_);
+    stderrEnabled_ = enabled;
+}
+
+bool Log::stderrEnabled() const {
+    std::lock_guard lock(mutex_);
+    return stderrEnabled_;
+}
+
+void Log::setStderrLevel(LogLevel minimum) {
+    std::lock_guard lock(mutex_);
+    stderrLevel_ = minimum;
+}
+
+LogLevel Log::stderrLevel() const {
+    std::lock_guard lock(mutex_);
+    return stderrLevel_;
+}
+
+bool Log::openFile(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "a");
+    if (file == nullptr) {
+        error("Cannot open log file '" + path + "'");
+        return false;
+    }
+    std::lock_guard lock(mutex_);
+    if (file_ != nullptr) {
+        std::fclose(file_);
+    }
+    file_ = file;
+    return true;
+}
+
+void Log::closeFile() {
+    std::lock_guard lock(mutex_);
+    if (file_ != nullptr) {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+}
+
+bool Log::hasFile() const {
+    std::lock_guard lock(mutex_);
+    return file_ != nullptr;
+}
+
+int Log::addListener(Listener listener) {
+    std::lock_guard lock(mutex_);
+    const int id = nextListenerId_++;
+    listeners_.emplace_back(id, std::make_shared<const Listener>(std::move(listener)));
+    return id;
+}
+
+void Log::removeListener(int id) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
+}
+
+}  // namespace sl

@@ -1,0 +1,320 @@
+#include "engine/Preferences.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/Log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using sl::Log;
+using sl::LogLevel;
+using sl::Preferences;
+using SaveStep = Preferences::SaveStep;
+
+std::string readAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+void writeAll(const fs::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+class PreferencesTest : public testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::temp_directory_path() /
+               ("sl-prefs-" + std::to_string(::getpid()) + "-" + info->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        file_ = dir_ / "prefs.json";
+        log_.setStderrEnabled(false);
+        log_.addListener([this](LogLevel level, std::string_view text) {
+            if (level == LogLevel::Warning) {
+                warnings_.emplace_back(text);
+            }
+        });
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // A fresh store on the same file, as the next run of the game would see it.
+    Preferences reopen() {
+        Preferences prefs;
+        prefs.open(file_.string(), log_);
+        return prefs;
+    }
+
+    std::vector<fs::path> filesInDir() const {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            found.push_back(entry.path());
+        }
+        return found;
+    }
+
+    fs::path dir_;
+    fs::path file_;
+    Log log_;
+    std::vector<std::string> warnings_;
+};
+
+TEST_F(PreferencesTest, ValuesSurviveReopen) {
+    {
+        Preferences prefs;
+        EXPECT_TRUE(prefs.open(file_.string(), log_));
+        prefs.setInt("LEVEL", 7);
+        prefs.setInt("negative", std::numeric_limits<int>::min());
+        prefs.setFloat("volume", 0.1f);
+        prefs.setFloat("tiny", 1e-38f);
+        prefs.setFloat("infinite", std::numeric_limits<float>::infinity());
+        prefs.setString("name", "Sir \"Quote\" \\ \n ünïcode");
+        prefs.setString("empty", "");
+    }
+    Preferences prefs = reopen();
+    EXPECT_EQ(prefs.getInt("LEVEL"), 7);
+    EXPECT_EQ(prefs.getInt("negative"), std::numeric_limits<int>::min());
+    EXPECT_EQ(prefs.getFloat("volume"), 0.1f);
+    EXPECT_EQ(prefs.getFloat("tiny"), 1e-38f);
+    EXPECT_EQ(prefs.getFloat("infinite"), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(prefs.getString("name"), "Sir \"Quote\" \\ \n ünïcode");
+    EXPECT_TRUE(prefs.hasKey("empty"));
+    EXPECT_EQ(prefs.keys(), (std::vector<std::string>{"LEVEL", "empty", "infinite", "name",
+                                                      "negative", "tiny", "volume"}));
+    EXPECT_TRUE(warnings_.empty());
+}
+
+TEST_F(PreferencesTest, NaNSurvivesReopen) {
+    reopen().setFloat("nan", std::numeric_limits<float>::quiet_NaN());
+    EXPECT_TRUE(std::isnan(reopen().getFloat("nan", 1.0f)));
+    EXPECT_TRUE(warnings_.empty());
+}
+
+TEST_F(PreferencesTest, EntriesKeepTheirTypes) {
+    Preferences prefs = reopen();
+    prefs.setInt("i", 3);
+    prefs.setFloat("f", 3.0f);
+    prefs.setString("s", "3");
+    const Preferences::Entries expected = {{"f", Preferences::Value(3.0f)},
+                                           {"i", Preferences::Value(std::int32_t{3})},
+                                           {"s", Preferences::Value(std::string("3"))}};
+    EXPECT_EQ(prefs.entries(), expected);
+    EXPECT_EQ(reopen().entries(), expected);
+}
+
+TEST_F(PreferencesTest, MissingKeysReadAsZeroEmptyOrTheDefault) {
+    Preferences prefs = reopen();
+    EXPECT_FALSE(prefs.hasKey("nope"));
+    EXPECT_EQ(prefs.getInt("nope"), 0);
+    EXPECT_EQ(prefs.getInt("nope", 5), 5);
+    EXPECT_EQ(prefs.getFloat("nope"), 0.0f);
+    EXPECT_EQ(prefs.getFloat("nope", 2.5f), 2.5f);
+    EXPECT_EQ(prefs.getString("nope"), "");
+    EXPECT_EQ(prefs.getString("nope", "fallback"), "fallback");
+    EXPECT_FALSE(fs::exists(file_)) << "reading alone must not create the file";
+}
+
+TEST_F(PreferencesTest, ReadingAnotherTypeGivesTheDefault) {
+    Preferences prefs = reopen();
+    prefs.setInt("i", 4);
+    prefs.setFloat("f", 1.5f);
+    prefs.setString("s", "12");
+    EXPECT_EQ(prefs.getInt("f", -1), -1);
+    EXPECT_EQ(prefs.getInt("s", -1), -1);
+    EXPECT_EQ(prefs.getFloat("i", -1.0f), -1.0f);
+    EXPECT_EQ(prefs.getFloat("s", -1.0f), -1.0f);
+    EXPECT_EQ(prefs.getString("i", "d"), "d");
+    EXPECT_EQ(prefs.getString("f", "d"), "d");
+    EXPECT_TRUE(prefs.hasKey("f"));
+
+    prefs.setString("i", "now text");
+    EXPECT_EQ(prefs.getInt("i", -1), -1);
+    EXPECT_EQ(reopen().getString("i"), "now text");
+}
+
+TEST_F(PreferencesTest, DeletesPersist) {
+    {
+        Preferences prefs = reopen();
+        prefs.setInt("a", 1);
+        prefs.setInt("b", 2);
+        prefs.setString("c", "x");
+        prefs.deleteKey("b");
+        prefs.deleteKey("never there");
+    }
+    EXPECT_EQ(reopen().keys(), (std::vector<std::string>{"a", "c"}));
+    reopen().deleteAll();
+    Preferences prefs = reopen();
+    EXPECT_TRUE(prefs.keys().empty());
+    EXPECT_EQ(prefs.getInt("a"), 0);
+}
+
+TEST_F(PreferencesTest, MemoryOnlyWithoutPath) {
+    Preferences prefs;
+    prefs.setInt("a", 9);
+    EXPECT_EQ(prefs.getInt("a"), 9);
+    EXPECT_TRUE(prefs.save());
+    EXPECT_TRUE(filesInDir().empty());
+}
+
+TEST_F(PreferencesTest, FirstSaveCreatesMissingFolders) {
+    file_ = dir_ / "Velmora" / "Siegeline" / "prefs.json";
+    reopen().setInt("LEVEL", 2);
+    EXPECT_EQ(reopen().getInt("LEVEL"), 2);
+}
+
+TEST_F(PreferencesTest, UnusableFileIsMovedAsideAndStoreStartsEmpty) {
+    const std::vector<std::string> broken = {
+        "",
+        "{\"ints\": {\"a\": 1}",
+        "not json",
+        "[1, 2, 3]",
+        "{\"other\": {}}",
+        "{\"ints\": [1]}",
+        "{\"ints\": {\"a\": \"1\"}}",
+        "{\"ints\": {\"a\": 1.5}}",
+        "{\"ints\": {\"a\": 4294967296}}",
+        "{\"floats\": {\"a\": \"fast\"}}",
+        "{\"floats\": {\"a\": 1e300}}",
+        "{\"strings\": {\"a\": 3}}",
+        "{\"ints\": {\"a\": 1}, \"strings\": {\"a\": \"1\"}}",
+    };
+    for (const std::string& content : broken) {
+        SCOPED_TRACE("content: " + content);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        warnings_.clear();
+        writeAll(file_, content);
+
+        Preferences prefs;
+        EXPECT_FALSE(prefs.open(file_.string(), log_));
+        EXPECT_TRUE(prefs.keys().empty());
+        EXPECT_FALSE(fs::exists(file_));
+
+        const auto files = filesInDir();
+        ASSERT_EQ(files.size(), 1u);
+        const fs::path aside = files[0];
+        EXPECT_EQ(aside.filename().string().rfind("prefs.json.corrupt-", 0), 0u);
+        EXPECT_EQ(readAll(aside), content);
+
+        ASSERT_EQ(warnings_.size(), 1u);
+        EXPECT_NE(warnings_[0].find(file_.string()), std::string::npos);
+        EXPECT_NE(warnings_[0].find(aside.string()), std::string::npos);
+
+        // The store goes on working and writes a good file.
+        prefs.setInt("fresh", 1);
+        EXPECT_EQ(reopen().getInt("fresh"), 1);
+        EXPECT_EQ(warnings_.size(), 1u);
+    }
+}
+
+TEST_F(PreferencesTest, RepeatedCorruptionKeepsEveryCopy) {
+    writeAll(file_, "bad one");
+    reopen();
+    writeAll(file_, "bad two");
+    reopen();
+    EXPECT_EQ(filesInDir().size(), 2u);
+    EXPECT_EQ(warnings_.size(), 2u);
+}
+
+TEST_F(PreferencesTest, FolderInPlaceOfFileKeepsStoreInMemory) {
+    fs::create_directories(file_);
+    Preferences prefs;
+    EXPECT_FALSE(prefs.open(file_.string(), log_));
+    EXPECT_EQ(warnings_.size(), 1u);
+    prefs.setInt("a", 1);
+    EXPECT_EQ(prefs.getInt("a"), 1);
+    EXPECT_TRUE(fs::is_directory(file_));
+}
+
+TEST_F(PreferencesTest, CrashAtAnyStepOfASaveLeavesOldOrNewContent) {
+    const int lastStep = static_cast<int>(SaveStep::DirSynced);
+    for (bool hadFile : {true, false}) {
+        for (int s = 0; s <= lastStep; ++s) {
+            const auto stopAt = static_cast<SaveStep>(s);
+            SCOPED_TRACE("step " + std::to_string(s) +
+                         (hadFile ? ", over a file" : ", first save"));
+            fs::remove_all(dir_);
+            fs::create_directories(dir_);
+
+            Preferences::Entries before;
+            if (hadFile) {
+                Preferences setup = reopen();
+                setup.setInt("LEVEL", 3);
+                setup.setString("name", std::string(5000, 'o'));
+                before = setup.entries();
+            }
+
+            Preferences prefs = reopen();
+            prefs.setSaveHook([&](SaveStep step) { return step != stopAt; });
+            prefs.setString("name", std::string(7000, 'n'));
+            const Preferences::Entries after = prefs.entries();
+            ASSERT_NE(before, after);
+
+            const Preferences::Entries seen = reopen().entries();
+            // Until the rename the old file stands; from then on the new one does.
+            EXPECT_EQ(seen, s < static_cast<int>(SaveStep::Renamed) ? before : after);
+            EXPECT_TRUE(warnings_.empty());
+
+            // The same value written again must reach the disk although nothing changed in memory.
+            prefs.setSaveHook(nullptr);
+            prefs.setString("name", std::string(7000, 'n'));
+            EXPECT_EQ(reopen().entries(), after);
+            EXPECT_EQ(filesInDir().size(), 1u) << "no temporary file may stay behind";
+        }
+    }
+}
+
+class EnvironmentGuard {
+public:
+    explicit EnvironmentGuard(const char* name) : name_(name) {
+        if (const char* value = std::getenv(name)) {
+            saved_ = value;
+        }
+    }
+    ~EnvironmentGuard() {
+        if (saved_) {
+            ::setenv(name_, saved_->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> saved_;
+};
+
+TEST(PreferencesPathTest, DefaultPathFollowsDataHomeConvention) {
+    EnvironmentGuard dataHome("XDG_DATA_HOME");
+    EnvironmentGuard home("HOME");
+
+    ::setenv("XDG_DATA_HOME", "/data/home/", 1);
+    ::setenv("HOME", "/home/player", 1);
+    EXPECT_EQ(Preferences::defaultPath(), "/data/home/Velmora/Siegeline/prefs.json");
+
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(Preferences::defaultPath(), "/home/player/.local/share/Velmora/Siegeline/prefs.json");
+
+    // A relative or empty data home is not usable.
+    ::setenv("XDG_DATA_HOME", "relative/dir", 1);
+    EXPECT_EQ(Preferences::defaultPath(), "/home/player/.local/share/Velmora/Siegeline/prefs.json");
+    ::setenv("XDG_DATA_HOME", "", 1);
+    EXPECT_EQ(Preferences::defaultPath(), "/home/player/.local/share/Velmora/Siegeline/prefs.json");
+}
+
+}  // namespace
