@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/ObjectRef.h"
+
+namespace sl {
+
+class GameObject;
+class Transform;
+class World;
+class Collider;
+struct TypeInfo;
+class Task;
+
+// Base of everything attached to a scene object: engine services and game behaviours alike.
+// Life cycle, as the World calls it:
+//   awake()      once, when the object is first active in the hierarchy (all objects of a template or a
+//                scene exist and have their design-time fields by then);
+//   onEnable()   whenever the component becomes enabled and active;
+//   start()      once, before its first update();
+//   update()     every frame while enabled and active, in creation order;
+//   lateUpdate() after every update() of the frame;
+//   onDisable()  whenever it stops being enabled and active, including destruction and scene unload;
+//   onDestroy()  once, when the object is destroyed (if awake() had run).
+class Component {
+public:
+    virtual ~Component() = default;
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    World& world() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool value);
+    bool isActiveAndEnabled() const;
+
+    const TypeInfo* type() const { return type_; }
+    std::uint64_t serial() const { return serial_; }
+
+    // Timed callbacks on scaled time, by the name of a registered operation.
+    void invoke(std::string_view op, float delaySeconds);
+    void invokeRepeating(std::string_view op, float delaySeconds, float rateSeconds);
+    void cancelInvoke(std::string_view op);
+    void cancelInvoke();
+    bool isInvoking(std::string_view op) const;
+
+    // Step sequences: the task runs at once up to its first wait.
+    void startCoroutine(Task task);
+    void stopAllCoroutines();
+
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    virtual void onTriggerEnter(Collider&) {}
+
+private:
+    friend class World;
+    friend class GameObject;
+    GameObject* owner_ = nullptr;
+    const TypeInfo* type_ = nullptr;
+    std::uint64_t serial_ = 0;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool live_ = false;  // onEnable delivered and onDisable not yet
+    bool destroyed_ = false;
+};
+
+// Game behaviours derive from this; the name keeps them apart from engine services.
+class Behaviour : public Component {};
+
+}  // namespace sl

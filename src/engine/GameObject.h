@@ -1,0 +1,137 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/ObjectId.h"
+#include "engine/Transform.h"
+
+namespace sl {
+
+class World;
+
+// A scene object: a name, tag, layer, active flag, a transform and its components.
+class GameObject {
+public:
+    GameObject(World& world, ObjectId id, std::string name);
+    ~GameObject();
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    World& world() const { return *world_; }
+    ObjectId id() const { return id_; }
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+    bool compareTag(std::string_view tag) const { return tag_ == tag; }
+    int layer() const { return layer_; }
+    void setLayer(int layer);
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void setActive(bool value);
+    // True between destroy() taking effect and the slot being freed; such objects are never returned.
+    bool destroyed() const { return destroyed_; }
+
+    template <class T, class... Args>
+    T& addComponent(Args&&... args);
+    Component* addComponent(std::unique_ptr<Component> component);
+    // Removal takes effect like destruction: at the end of the frame.
+    void removeComponent(Component& component);
+
+    template <class T>
+    T* getComponent() const;
+    template <class T>
+    std::vector<T*> getComponents() const;
+    template <class T>
+    T* getComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* getComponentInParent() const;
+
+    Component* componentBySerial(std::uint64_t serial) const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+private:
+    friend class World;
+    friend class Transform;
+    void refreshActiveInHierarchy(bool parentActive);
+
+    World* world_;
+    ObjectId id_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool destroyed_ = false;
+    bool awoken_ = false;
+    Transform transform_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T, class... Args>
+T& GameObject::addComponent(Args&&... args) {
+    return *static_cast<T*>(addComponent(std::make_unique<T>(std::forward<Args>(args)...)));
+}
+
+template <class T>
+T* GameObject::getComponent() const {
+    for (const auto& c : components_) {
+        if (c->destroyed_) continue;
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::getComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : components_) {
+        if (c->destroyed_) continue;
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+    return out;
+}
+
+template <class T>
+T* GameObject::getComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (T* own = getComponent<T>()) return own;
+    for (Transform* child : transform_.children()) {
+        if (T* found = child->gameObject().getComponentInChildren<T>(includeInactive)) return found;
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::getComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    if (!includeInactive && !activeInHierarchy_) return out;
+    for (T* own : getComponents<T>()) out.push_back(own);
+    for (Transform* child : transform_.children()) {
+        for (T* found : child->gameObject().getComponentsInChildren<T>(includeInactive)) {
+            out.push_back(found);
+        }
+    }
+    return out;
+}
+
+template <class T>
+T* GameObject::getComponentInParent() const {
+    for (const Transform* t = &transform_; t; t = t->parent()) {
+        if (T* found = t->gameObject().getComponent<T>()) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace sl

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace sl {
+
+// A slot plus the generation it was issued with; a slot reused later has a newer generation, so an
+// old id can never reach the new object.
+struct ObjectId {
+    std::uint32_t slot = 0;
+    std::uint32_t generation = 0;  // 0 never names an object
+
+    bool isNull() const { return generation == 0; }
+    friend bool operator==(ObjectId, ObjectId) = default;
+};
+
+}  // namespace sl
+
+template <>
+struct std::hash<sl::ObjectId> {
+    std::size_t operator()(sl::ObjectId id) const noexcept {
+        return std::hash<std::uint64_t>()((std::uint64_t(id.slot) << 32) | id.generation);
+    }
+};

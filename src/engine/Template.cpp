@@ -1,0 +1,201 @@
+#include "engine/Template.h"
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/Component.h"
+#include "engine/Log.h"
+#include "engine/TemplatePaths.h"
+#include "engine/TypeRegistry.h"
+
+namespace sl {
+
+namespace {
+
+bool isVec3(const nlohmann::json& j) {
+    if (!j.is_array() || j.size() != 3) return false;
+    for (const auto& v : j) {
+        if (!v.is_number()) return false;
+    }
+    return true;
+}
+
+// Resource paths stay inside the assets folder: no absolute paths, no "..", no odd characters.
+bool safeResourcePath(std::string_view path) {
+    if (path.empty() || path.front() == '/' || path.back() == '/') return false;
+    for (char c : path) {
+        const bool ok = std::isalnum(static_cast<unsigned char>(c)) || c == '/' || c == '_' ||
+                        c == '-' || c == ' ' || c == '.';
+        if (!ok) return false;
+    }
+    for (const auto part : TemplatePaths::split(path)) {
+        if (part == "..") return false;
+    }
+    return path.find("..") == std::string_view::npos;
+}
+
+}  // namespace
+
+TemplateLibrary::TemplateLibrary(std::string assetsDir, const TypeRegistry& types, Log& log)
+    : assetsDir_(std::move(assetsDir)), types_(types), log_(log) {}
+
+void TemplateLibrary::setAssetsDir(std::string dir) {
+    assetsDir_ = std::move(dir);
+    cache_.clear();
+}
+
+bool TemplateLibrary::fail(std::string message) {
+    lastError_ = std::move(message);
+    log_.error(lastError_);
+    return false;
+}
+
+bool TemplateLibrary::exists(std::string_view path) const {
+    if (!safeResourcePath(path)) return false;
+    return std::filesystem::is_regular_file(assetsDir_ + "/" + std::string(path) + ".json");
+}
+
+const Template* TemplateLibrary::load(std::string_view path) {
+    const std::string key(path);
+    if (auto it = cache_.find(key); it != cache_.end()) return it->second.get();
+    if (!safeResourcePath(path)) {
+        fail("template path \"" + key + "\" is not a valid resource path");
+        return nullptr;
+    }
+    return loadFile(key, assetsDir_ + "/" + key + ".json", false);
+}
+
+const Template* TemplateLibrary::loadScene(std::string_view name) {
+    const std::string key = "scenes/" + std::string(name);
+    if (auto it = cache_.find(key); it != cache_.end()) return it->second.get();
+    if (!safeResourcePath(name) || name.find('/') != std::string_view::npos) {
+        fail("scene name \"" + std::string(name) + "\" is not valid");
+        return nullptr;
+    }
+    return loadFile(key, assetsDir_ + "/" + key + ".json", true);
+}
+
+const Template* TemplateLibrary::loadFile(const std::string& key, const std::string& file,
+                                          bool scene) {
+    if (loading_[key]) {
+        fail(key + ": refers to itself through its template references");
+        return nullptr;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        fail(key + ": no such template (" + file + ")");
+        return nullptr;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
+    if (doc.is_discarded()) {
+        fail(key + ": not valid JSON (" + file + ")");
+        return nullptr;
+    }
+    std::vector<nlohmann::json> roots;
+    if (scene) {
+        if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
+            fail(key + ": /: a scene is an object with an \"objects\" list");
+            return nullptr;
+        }
+        for (auto& o : doc["objects"]) roots.push_back(std::move(o));
+    } else {
+        if (!doc.is_object()) {
+            fail(key + ": /: a template is one object");
+            return nullptr;
+        }
+        if (!doc.contains("name")) {
+            const auto slash = key.rfind('/');
+            doc["name"] = slash == std::string::npos ? key : key.substr(slash + 1);
+        }
+        roots.push_back(std::move(doc));
+    }
+    loading_[key] = true;
+    bool ok = true;
+    for (std::size_t i = 0; ok && i < roots.size(); ++i) {
+        ok = validateObject(roots[i], key, scene ? "/objects/" + std::to_string(i) : "", roots);
+    }
+    loading_.erase(key);
+    if (!ok) return nullptr;
+    auto tmpl = std::make_unique<Template>(key, std::move(roots));
+    const Template* result = tmpl.get();
+    cache_[key] = std::move(tmpl);
+    return result;
+}
+
+bool TemplateLibrary::validateObject(const nlohmann::json& spec, const std::string& file,
+                                     const std::string& pointer,
+                                     const std::vector<nlohmann::json>& roots) {
+    const std::string where = file + ": " + (pointer.empty() ? "/" : pointer);
+    if (!spec.is_object()) return fail(where + ": an object must be a JSON object");
+    const bool nested = spec.contains("template");
+    for (auto it = spec.begin(); it != spec.end(); ++it) {
+        const std::string& k = it.key();
+        const auto& v = it.value();
+        const std::string at = where + "/" + k;
+        if (k == "name" || k == "tag") {
+            if (!v.is_string()) return fail(at + ": expected a string");
+        } else if (k == "layer") {
+            if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > 31) {
+                return fail(at + ": expected a layer number from 0 to 31");
+            }
+        } else if (k == "active") {
+            if (!v.is_boolean()) return fail(at + ": expected a bool");
+        } else if (k == "position" || k == "rotation" || k == "scale") {
+            if (!isVec3(v)) return fail(at + ": expected an array of 3 numbers");
+        } else if (k == "template") {
+            if (!v.is_string()) return fail(at + ": expected a template path");
+            if (!load(v.get<std::string>())) {
+                return fail(at + ": template \"" + v.get<std::string>() + "\" cannot be loaded");
+            }
+        } else if (k == "children" && !nested) {
+            if (!v.is_array()) return fail(at + ": expected a list of objects");
+            for (std::size_t i = 0; i < v.size(); ++i) {
+                if (!validateObject(v[i], file, pointer + "/children/" + std::to_string(i), roots)) {
+                    return false;
+                }
+            }
+        } else if (k == "components" && !nested) {
+            if (!v.is_array()) return fail(at + ": expected a list of components");
+            for (std::size_t i = 0; i < v.size(); ++i) {
+                const std::string cp = pointer + "/components/" + std::to_string(i);
+                const auto& c = v[i];
+                if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+                    return fail(file + ": " + cp + ": a component needs a \"type\" name");
+                }
+                const auto typeName = c["type"].get<std::string>();
+                const TypeInfo* type = types_.find(typeName);
+                if (!type || !type->create) {
+                    return fail(file + ": " + cp + "/type: unknown component \"" + typeName + "\"");
+                }
+                auto scratch = type->create();
+                LoadContext ctx;
+                ctx.file = file;
+                ctx.templates = this;
+                const bool scene = file.rfind("scenes/", 0) == 0;
+                ctx.resolve = [&](std::string_view path) -> std::optional<ObjectRef> {
+                    if (!TemplatePaths::exists(roots, scene, path, this)) return std::nullopt;
+                    return ObjectRef();
+                };
+                for (auto f = c.begin(); f != c.end(); ++f) {
+                    if (f.key() == "type") continue;
+                    ctx.pointer = cp + "/" + f.key();
+                    const FieldInfo* field = type->findField(f.key());
+                    if (!field) {
+                        return fail(file + ": " + ctx.pointer + ": " + typeName +
+                                    " has no field \"" + f.key() + "\"");
+                    }
+                    if (!field->read(scratch.get(), f.value(), ctx)) return fail(ctx.error);
+                }
+            }
+        } else {
+            return fail(at + ": unknown key");
+        }
+    }
+    return true;
+}
+
+}  // namespace sl

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace sl {
+
+class Log;
+class TypeRegistry;
+
+// A checked data file under assets/: one object tree (a template) or a list of them (a scene).
+//
+// An object is {"name", "tag", "layer", "active", "position", "rotation" (Euler degrees), "scale",
+// "components": [{"type": "Name", field: value, ...}], "children": [object, ...]}, or
+// {"template": "Path/To/Other", plus any of name, tag, layer, active, position, rotation, scale}
+// to nest another template.
+class Template {
+public:
+    Template(std::string path, std::vector<nlohmann::json> roots)
+        : path_(std::move(path)), roots_(std::move(roots)) {}
+    const std::string& path() const { return path_; }
+    const std::vector<nlohmann::json>& roots() const { return roots_; }
+
+private:
+    std::string path_;
+    std::vector<nlohmann::json> roots_;
+};
+
+// Loads templates by resource path ("Units/Archer" is assets/Units/Archer.json) and scenes by name
+// ("Game" is assets/scenes/Game.json), once each. A missing or malformed file, an unknown component
+// or field, or a bad value is reported with the file and the place inside it; nothing is returned.
+class TemplateLibrary {
+public:
+    TemplateLibrary(std::string assetsDir, const TypeRegistry& types, Log& log);
+
+    const Template* load(std::string_view path);
+    const Template* loadScene(std::string_view name);
+    const std::string& lastError() const { return lastError_; }
+    const std::string& assetsDir() const { return assetsDir_; }
+    void setAssetsDir(std::string dir);
+    bool exists(std::string_view path) const;
+
+private:
+    const Template* loadFile(const std::string& key, const std::string& file, bool scene);
+    bool validateObject(const nlohmann::json& spec, const std::string& file, const std::string& pointer,
+                        const std::vector<nlohmann::json>& roots);
+    bool fail(std::string message);
+
+    std::string assetsDir_;
+    const TypeRegistry& types_;
+    Log& log_;
+    std::unordered_map<std::string, std::unique_ptr<Template>> cache_;
+    std::unordered_map<std::string, bool> loading_;  // cycle guard
+    std::string lastError_;
+};
+
+}  // namespace sl

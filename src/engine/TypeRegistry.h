@@ -1,0 +1,150 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/FieldCodec.h"
+
+namespace sl {
+
+class Component;
+
+struct FieldInfo {
+    std::string name;
+    std::function<bool(Component* target, const nlohmann::json&, LoadContext&)> read;
+};
+
+struct OperationInfo {
+    std::string name;
+    int arity = 0;  // 0 or 1
+    // args holds 0 or 1 value; a wrong count or kind is reported through the returned error.
+    std::function<bool(Component&, const nlohmann::json& args, std::string& error)> call;
+};
+
+// What the engine knows of a component class: its name, how to make one, its design-time fields and
+// its operations that timed callbacks and buttons may call by name.
+struct TypeInfo {
+    std::string name;
+    std::type_index type = typeid(void);
+    std::function<std::unique_ptr<Component>()> create;
+    std::vector<FieldInfo> fields;
+    std::vector<OperationInfo> operations;
+    const TypeInfo* base = nullptr;
+
+    const FieldInfo* findField(std::string_view field) const;
+    const OperationInfo* findOperation(std::string_view op) const;
+};
+
+namespace detail {
+template <class A>
+bool operationArgument(const nlohmann::json& args, std::decay_t<A>& out, std::string& error) {
+    if (!args.is_array() || args.size() != 1) {
+        error = "expects exactly one argument";
+        return false;
+    }
+    LoadContext ctx;
+    if (!FieldCodec<std::decay_t<A>>::read(args[0], out, ctx)) {
+        error = ctx.error;
+        return false;
+    }
+    return true;
+}
+}  // namespace detail
+
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+    template <class F, class Owner>
+    TypeBuilder& field(const char* name, F Owner::*member) {
+        info_.fields.push_back({name, [member](Component* target, const nlohmann::json& j,
+                                               LoadContext& ctx) {
+                                    return FieldCodec<F>::read(
+                                        j, static_cast<T*>(target)->*member, ctx);
+                                }});
+        return *this;
+    }
+
+    template <class Owner>
+    TypeBuilder& op(const char* name, void (Owner::*method)()) {
+        info_.operations.push_back(
+            {name, 0, [method](Component& c, const nlohmann::json& args, std::string& error) {
+                 if (args.is_array() && !args.empty()) {
+                     error = "takes no arguments";
+                     return false;
+                 }
+                 (static_cast<T&>(c).*method)();
+                 return true;
+             }});
+        return *this;
+    }
+
+    template <class Owner, class A>
+    TypeBuilder& op(const char* name, void (Owner::*method)(A)) {
+        info_.operations.push_back(
+            {name, 1, [method](Component& c, const nlohmann::json& args, std::string& error) {
+                 std::decay_t<A> value{};
+                 if (!detail::operationArgument<A>(args, value, error)) return false;
+                 (static_cast<T&>(c).*method)(value);
+                 return true;
+             }});
+        return *this;
+    }
+
+private:
+    TypeInfo& info_;
+};
+
+// Component classes by name. A class declares itself beside its definition:
+//   static constexpr const char* kTypeName = "Character";
+//   static void reflect(TypeBuilder<Character>& t) { t.field("lives", &Character::lives); ... }
+// and an optional `using ReflectBase = Behaviour-derived base` whose fields and operations it inherits.
+class TypeRegistry {
+public:
+    TypeRegistry();
+
+    template <class T>
+    const TypeInfo& add() {
+        if (const TypeInfo* existing = find(typeid(T))) return *existing;
+        auto info = std::make_unique<TypeInfo>();
+        info->name = T::kTypeName;
+        info->type = typeid(T);
+        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
+            info->create = [] { return std::unique_ptr<Component>(new T()); };
+        }
+        if constexpr (requires { typename T::ReflectBase; }) {
+            info->base = &add<typename T::ReflectBase>();
+        } else {
+            info->base = base_;
+        }
+        TypeBuilder<T> builder(*info);
+        if constexpr (requires { T::reflect(builder); }) T::reflect(builder);
+        return insert(std::move(info));
+    }
+
+    const TypeInfo* find(std::string_view name) const;
+    const TypeInfo* find(std::type_index type) const;
+    template <class T>
+    const TypeInfo* of() const {
+        return find(typeid(T));
+    }
+    // The most derived registered type of a live component (for components made in code).
+    const TypeInfo* typeOf(const Component& component) const;
+
+private:
+    const TypeInfo& insert(std::unique_ptr<TypeInfo> info);
+    std::vector<std::unique_ptr<TypeInfo>> types_;
+    std::unordered_map<std::string, const TypeInfo*> byName_;
+    std::unordered_map<std::type_index, const TypeInfo*> byType_;
+    const TypeInfo* base_ = nullptr;  // "Component": the enabled flag every component has
+};
+
+}  // namespace sl

@@ -1,0 +1,216 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Math.h"
+#include "engine/Preferences.h"
+#include "engine/Random.h"
+#include "engine/Scheduler.h"
+#include "engine/System.h"
+#include "engine/Template.h"
+#include "engine/Time.h"
+#include "engine/TypeRegistry.h"
+
+namespace sl {
+
+struct WorldOptions {
+    std::string assetsDir = SIEGELINE_ASSETS_DIR;
+    std::uint32_t seed = 0;  // 0: seeded from the clock
+};
+
+// All engine state of one running game: objects, time, timed work, scenes, templates, preferences,
+// log and random numbers. Every thread runs at most one world, reached through current().
+//
+// Frame order of step(): systems' beginFrame; fixed steps; start() of new components; update();
+// timed callbacks and step sequences; systems' afterUpdate; lateUpdate(); systems' afterLateUpdate;
+// then the end of the frame: due destructions and a requested scene load.
+class World {
+public:
+    explicit World(WorldOptions options = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World* current();
+    // Makes this world the thread's current one for the lifetime of the scope.
+    class Scope {
+    public:
+        explicit Scope(World& world);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        World* previous_;
+    };
+
+    // Objects.
+    GameObject& createObject(std::string name, Transform* parent = nullptr);
+    GameObject* get(ObjectId id) const;
+    void destroy(GameObject& object, float delaySeconds = 0);
+    void destroy(Component& component);
+    GameObject* instantiate(const Template& tmpl, Vec3 position, Quat rotation,
+                            Transform* parent = nullptr);
+    // Logs an error and returns nullptr when the template cannot be loaded.
+    GameObject* instantiate(std::string_view path, Vec3 position, Quat rotation = Quat(1, 0, 0, 0));
+
+    GameObject* find(std::string_view name) const;  // active objects only
+    GameObject* findWithTag(std::string_view tag) const;
+    std::vector<GameObject*> findGameObjectsWithTag(std::string_view tag) const;
+    template <class T>
+    T* findObjectOfType() const;
+    template <class T>
+    std::vector<T*> findObjectsOfType() const;
+    // Live objects in creation order (destroyed ones drop out at the end of the frame).
+    const std::vector<GameObject*>& objects() const { return objects_; }
+
+    // Frame.
+    void step(float unscaledDeltaSeconds);
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+
+    // Scenes.
+    // Takes effect at the end of the frame; the old scene's objects are destroyed first.
+    void loadScene(std::string_view name);
+    // Loads at once (between frames: start-up, tests). Returns false, keeping the old scene, if the
+    // scene file cannot be loaded.
+    bool loadSceneNow(std::string_view name);
+    const std::string& sceneName() const { return sceneName_; }
+    std::uint64_t sceneLoads() const { return sceneLoads_; }
+    void addSceneListener(std::function<void(const std::string&)> listener) {
+        sceneListeners_.push_back(std::move(listener));
+    }
+
+    // Runs a registered operation by name, as a button binding or a timed callback does.
+    bool callOperation(Component& component, std::string_view op,
+                       const nlohmann::json& args = nlohmann::json::array());
+    // Finds the first component on the object with that operation.
+    bool callOperation(GameObject& object, std::string_view op,
+                       const nlohmann::json& args = nlohmann::json::array());
+
+    void quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    Scheduler& scheduler() { return scheduler_; }
+    TypeRegistry& types() { return types_; }
+    TemplateLibrary& templates() { return templates_; }
+    Log& log() { return log_; }
+    Preferences& prefs() { return prefs_; }
+    Random& random() { return random_; }
+    TickClock& tickClock() { return tickClock_; }
+
+    template <class S>
+    S& system();
+    template <class S>
+    S* findSystem() const;
+
+    // Engine bookkeeping for components (called by Component and GameObject).
+    void componentAdded(Component& component);
+    void componentEnabledChanged(Component& component);
+    void objectActiveChanged(GameObject& object);
+
+private:
+    friend class GameObject;
+    struct Slot {
+        std::uint32_t generation = 0;
+        std::unique_ptr<GameObject> object;
+    };
+    struct PendingDestroy {
+        ObjectId object;
+        double due;
+    };
+    struct Building;
+
+    GameObject& allocate(std::string name);
+    void awakeObject(GameObject& object);
+    void refreshLive(GameObject& object);
+    void setLive(Component& component, bool live);
+    void endOfFrame();
+    void destroyNow(GameObject& object);
+    void removeComponentNow(Component& component);
+    void compact();
+    void unloadScene();
+    GameObject* buildObject(const nlohmann::json& spec, Transform* parent, const std::string& file,
+                            const std::string& pointer, GameObject* fileRoot, Building& building);
+    void applyFields(Building& building);
+
+    WorldOptions options_;
+    Log log_;
+    Preferences prefs_;
+    Random random_;
+    TickClock tickClock_;
+    TypeRegistry types_;
+    TemplateLibrary templates_;
+    Scheduler scheduler_;
+    Time time_;
+    double fixedAccumulator_ = 0;
+
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> freeSlots_;
+    std::vector<GameObject*> objects_;
+    std::vector<Component*> components_;
+    std::vector<Component*> pendingStart_;
+    std::vector<PendingDestroy> pendingDestroy_;
+    std::vector<ObjectId> destroyQueue_;
+    std::vector<Component*> componentRemovals_;
+    bool needsCompact_ = false;
+    int buildingDepth_ = 0;  // > 0 while a template is being built: awake waits
+    std::uint64_t nextSerial_ = 1;
+
+    std::vector<std::unique_ptr<System>> systems_;
+    std::unordered_map<std::type_index, System*> systemsByType_;
+
+    std::string sceneName_;
+    std::string pendingScene_;
+    std::uint64_t sceneLoads_ = 0;
+    std::vector<std::function<void(const std::string&)>> sceneListeners_;
+    bool quitRequested_ = false;
+};
+
+template <class T>
+T* World::findObjectOfType() const {
+    for (GameObject* o : objects_) {
+        if (o->destroyed() || !o->activeInHierarchy()) continue;
+        if (T* t = o->getComponent<T>()) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> World::findObjectsOfType() const {
+    std::vector<T*> out;
+    for (GameObject* o : objects_) {
+        if (o->destroyed() || !o->activeInHierarchy()) continue;
+        for (T* t : o->getComponents<T>()) out.push_back(t);
+    }
+    return out;
+}
+
+template <class S>
+S& World::system() {
+    if (S* existing = findSystem<S>()) return *existing;
+    auto owned = std::make_unique<S>();
+    S& ref = *owned;
+    systemsByType_[typeid(S)] = owned.get();
+    systems_.push_back(std::move(owned));
+    return ref;
+}
+
+template <class S>
+S* World::findSystem() const {
+    auto it = systemsByType_.find(typeid(S));
+    return it == systemsByType_.end() ? nullptr : static_cast<S*>(it->second);
+}
+
+}  // namespace sl
