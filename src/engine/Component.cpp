@@ -6,14 +6,20 @@
 
 namespace sl {
 
-Transform& Component::transform() const { return owner_->transform(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
 
-World& Component::world() const { return owner_->world(); }
+World& Component::world() const {
+    return owner_->world();
+}
 
 void Component::setEnabled(bool value) {
-    if (enabled_ == value) return;
+    if (enabled_ == value)
+        return;
     enabled_ = value;
-    if (owner_) owner_->world().componentEnabledChanged(*this);
+    if (owner_)
+        owner_->world().componentEnabledChanged(*this);
 }
 
 bool Component::isActiveAndEnabled() const {
@@ -31,9 +37,13 @@ void Component::invokeRepeating(std::string_view op, float delaySeconds, float r
                          rateSeconds < 0 ? 0 : rateSeconds);
 }
 
-void Component::cancelInvoke(std::string_view op) { world().scheduler().cancel(*this, op); }
+void Component::cancelInvoke(std::string_view op) {
+    world().scheduler().cancel(*this, op);
+}
 
-void Component::cancelInvoke() { world().scheduler().cancelAll(*this); }
+void Component::cancelInvoke() {
+    world().scheduler().cancelAll(*this);
+}
 
 bool Component::isInvoking(std::string_view op) const {
     return world().scheduler().isInvoking(*this, op);
@@ -44,6 +54,8 @@ void Component::startCoroutine(Task task) {
     w.scheduler().start(*this, std::move(task), w.time().frameCount);
 }
 
-void Component::stopAllCoroutines() { world().scheduler().stopAll(*this); }
+void Component::stopAllCoroutines() {
+    world().scheduler().stopAll(*this);
+}
 
 }  // namespace sl

@@ -22,7 +22,8 @@ public:
 
     T* get() const {
         GameObject* object = object_.get();
-        if (!object) return nullptr;
+        if (!object)
+            return nullptr;
         return static_cast<T*>(object->componentBySerial(serial_));
     }
     T* operator->() const { return get(); }

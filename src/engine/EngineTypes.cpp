@@ -4,6 +4,8 @@
 
 namespace sl {
 
-void registerEngineTypes(TypeRegistry& types) { (void)types; }
+void registerEngineTypes(TypeRegistry& types) {
+    (void)types;
+}
 
 }  // namespace sl

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -29,13 +29,16 @@ template <class T, class = void>
 struct FieldCodec;
 
 namespace detail {
-inline std::string jsonKind(const nlohmann::json& j) { return j.type_name(); }
+inline std::string jsonKind(const nlohmann::json& j) {
+    return j.type_name();
+}
 }  // namespace detail
 
 template <>
 struct FieldCodec<bool> {
     static bool read(const nlohmann::json& j, bool& out, LoadContext& ctx) {
-        if (!j.is_boolean()) return ctx.fail("expected a bool, found " + detail::jsonKind(j));
+        if (!j.is_boolean())
+            return ctx.fail("expected a bool, found " + detail::jsonKind(j));
         out = j.get<bool>();
         return true;
     }
@@ -60,9 +63,11 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static bool read(const nlohmann::json& j, T& out, LoadContext& ctx) {
-        if (!j.is_number()) return ctx.fail("expected a number, found " + detail::jsonKind(j));
+        if (!j.is_number())
+            return ctx.fail("expected a number, found " + detail::jsonKind(j));
         out = j.get<T>();
-        if (!std::isfinite(out)) return ctx.fail("number is not finite");
+        if (!std::isfinite(out))
+            return ctx.fail("number is not finite");
         return true;
     }
 };
@@ -70,7 +75,8 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
 template <>
 struct FieldCodec<std::string> {
     static bool read(const nlohmann::json& j, std::string& out, LoadContext& ctx) {
-        if (!j.is_string()) return ctx.fail("expected a string, found " + detail::jsonKind(j));
+        if (!j.is_string())
+            return ctx.fail("expected a string, found " + detail::jsonKind(j));
         out = j.get<std::string>();
         return true;
     }
@@ -92,7 +98,8 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
         }
         if (j.is_number_integer()) {
             auto v = j.get<long long>();
-            if (v < 0 || v >= (long long)names.size()) return ctx.fail("enumeration value out of range");
+            if (v < 0 || v >= (long long)names.size())
+                return ctx.fail("enumeration value out of range");
             out = static_cast<E>(v);
             return true;
         }
@@ -110,11 +117,14 @@ struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
             return ctx.fail("expected an array of " + std::to_string(N) + " numbers");
         }
         V v(0);
-        if constexpr (N == 4) v.w = 1;
+        if constexpr (N == 4)
+            v.w = 1;
         for (std::size_t i = 0; i < j.size(); ++i) {
-            if (!j[i].is_number()) return ctx.fail("expected an array of numbers");
+            if (!j[i].is_number())
+                return ctx.fail("expected an array of numbers");
             v[glm::length_t(i)] = j[i].get<float>();
-            if (!std::isfinite(v[glm::length_t(i)])) return ctx.fail("number is not finite");
+            if (!std::isfinite(v[glm::length_t(i)]))
+                return ctx.fail("number is not finite");
         }
         out = v;
         return true;
@@ -126,7 +136,8 @@ template <>
 struct FieldCodec<Quat> {
     static bool read(const nlohmann::json& j, Quat& out, LoadContext& ctx) {
         Vec3 e;
-        if (!FieldCodec<Vec3>::read(j, e, ctx)) return false;
+        if (!FieldCodec<Vec3>::read(j, e, ctx))
+            return false;
         out = math::euler(e);
         return true;
     }
@@ -148,11 +159,13 @@ template <class T>
 struct FieldCodec<Ref<T>> {
     static bool read(const nlohmann::json& j, Ref<T>& out, LoadContext& ctx) {
         ObjectRef object;
-        if (!FieldCodec<ObjectRef>::read(j, object, ctx)) return false;
+        if (!FieldCodec<ObjectRef>::read(j, object, ctx))
+            return false;
         out = Ref<T>();
         if (GameObject* go = object.get()) {
             T* component = go->getComponent<T>();
-            if (!component) return ctx.fail("object \"" + go->name() + "\" has no such component");
+            if (!component)
+                return ctx.fail("object \"" + go->name() + "\" has no such component");
             out = Ref<T>(component);
         }
         return true;
@@ -162,12 +175,14 @@ struct FieldCodec<Ref<T>> {
 template <class T>
 struct FieldCodec<std::vector<T>> {
     static bool read(const nlohmann::json& j, std::vector<T>& out, LoadContext& ctx) {
-        if (!j.is_array()) return ctx.fail("expected a list, found " + detail::jsonKind(j));
+        if (!j.is_array())
+            return ctx.fail("expected a list, found " + detail::jsonKind(j));
         std::vector<T> items(j.size());
         const std::string base = ctx.pointer;
         for (std::size_t i = 0; i < j.size(); ++i) {
             ctx.pointer = base + "/" + std::to_string(i);
-            if (!FieldCodec<T>::read(j[i], items[i], ctx)) return false;
+            if (!FieldCodec<T>::read(j[i], items[i], ctx))
+                return false;
         }
         ctx.pointer = base;
         out = std::move(items);
@@ -197,24 +212,28 @@ private:
 };
 
 template <class R>
-struct FieldCodec<R, std::enable_if_t<std::is_class_v<R> &&
-                                      requires(RecordBuilder<R>& b) { R::reflect(b); }>> {
-    static bool read(const nlohmann::json& j, R& out, LoadContext& ctx) {
-        if (!j.is_object()) return ctx.fail("expected a record, found " + detail::jsonKind(j));
-        RecordBuilder<R> builder;
-        R::reflect(builder);
-        const std::string base = ctx.pointer;
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            const auto& fields = builder.fields();
-            auto f = std::find_if(fields.begin(), fields.end(),
-                                  [&](const auto& e) { return it.key() == e.name; });
-            ctx.pointer = base + "/" + it.key();
-            if (f == fields.end()) return ctx.fail("unknown field");
-            if (!f->read(out, it.value(), ctx)) return false;
-        }
-        ctx.pointer = base;
-        return true;
-    }
-};
+    struct FieldCodec < R,
+    std::enable_if_t < std::is_class_v<R>&& requires(RecordBuilder<R>& b) {
+    R::reflect(b);
+} >> {static bool read(const nlohmann::json& j, R& out, LoadContext& ctx){
+         if (!j.is_object()) return ctx.fail("expected a record, found " + detail::jsonKind(j));
+RecordBuilder<R> builder;
+R::reflect(builder);
+const std::string base = ctx.pointer;
+for (auto it = j.begin(); it != j.end(); ++it) {
+    const auto& fields = builder.fields();
+    auto f = std::find_if(fields.begin(), fields.end(),
+                          [&](const auto& e) { return it.key() == e.name; });
+    ctx.pointer = base + "/" + it.key();
+    if (f == fields.end())
+        return ctx.fail("unknown field");
+    if (!f->read(out, it.value(), ctx))
+        return false;
+}
+ctx.pointer = base;
+return true;
+}  // namespace sl
+}
+;
 
 }  // namespace sl

@@ -19,7 +19,8 @@ void GameObject::setLayer(int layer) {
 }
 
 void GameObject::setActive(bool value) {
-    if (destroyed_ || activeSelf_ == value) return;
+    if (destroyed_ || activeSelf_ == value)
+        return;
     activeSelf_ = value;
     Transform* parent = transform_.parent();
     refreshActiveInHierarchy(parent ? parent->gameObject().activeInHierarchy() : true);
@@ -37,7 +38,8 @@ void GameObject::refreshActiveInHierarchy(bool parentActive) {
 }
 
 Component* GameObject::addComponent(std::unique_ptr<Component> component) {
-    if (!component) return nullptr;
+    if (!component)
+        return nullptr;
     Component* c = component.get();
     c->owner_ = this;
     components_.push_back(std::move(component));
@@ -46,13 +48,15 @@ Component* GameObject::addComponent(std::unique_ptr<Component> component) {
 }
 
 void GameObject::removeComponent(Component& component) {
-    if (component.owner_ != this || component.destroyed_) return;
+    if (component.owner_ != this || component.destroyed_)
+        return;
     world_->destroy(component);
 }
 
 Component* GameObject::componentBySerial(std::uint64_t serial) const {
     for (const auto& c : components_) {
-        if (c->serial_ == serial) return c->destroyed_ ? nullptr : c.get();
+        if (c->serial_ == serial)
+            return c->destroyed_ ? nullptr : c.get();
     }
     return nullptr;
 }

@@ -38,7 +38,8 @@ public:
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
     void setActive(bool value);
-    // True between destroy() taking effect and the slot being freed; such objects are never returned.
+    // True between destroy() taking effect and the slot being freed; such objects are never
+    // returned.
     bool destroyed() const { return destroyed_; }
 
     template <class T, class... Args>
@@ -87,8 +88,10 @@ T& GameObject::addComponent(Args&&... args) {
 template <class T>
 T* GameObject::getComponent() const {
     for (const auto& c : components_) {
-        if (c->destroyed_) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (c->destroyed_)
+            continue;
+        if (auto* t = dynamic_cast<T*>(c.get()))
+            return t;
     }
     return nullptr;
 }
@@ -97,18 +100,23 @@ template <class T>
 std::vector<T*> GameObject::getComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_) {
-        if (c->destroyed_) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (c->destroyed_)
+            continue;
+        if (auto* t = dynamic_cast<T*>(c.get()))
+            out.push_back(t);
     }
     return out;
 }
 
 template <class T>
 T* GameObject::getComponentInChildren(bool includeInactive) const {
-    if (!includeInactive && !activeInHierarchy_) return nullptr;
-    if (T* own = getComponent<T>()) return own;
+    if (!includeInactive && !activeInHierarchy_)
+        return nullptr;
+    if (T* own = getComponent<T>())
+        return own;
     for (Transform* child : transform_.children()) {
-        if (T* found = child->gameObject().getComponentInChildren<T>(includeInactive)) return found;
+        if (T* found = child->gameObject().getComponentInChildren<T>(includeInactive))
+            return found;
     }
     return nullptr;
 }
@@ -116,8 +124,10 @@ T* GameObject::getComponentInChildren(bool includeInactive) const {
 template <class T>
 std::vector<T*> GameObject::getComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
-    if (!includeInactive && !activeInHierarchy_) return out;
-    for (T* own : getComponents<T>()) out.push_back(own);
+    if (!includeInactive && !activeInHierarchy_)
+        return out;
+    for (T* own : getComponents<T>())
+        out.push_back(own);
     for (Transform* child : transform_.children()) {
         for (T* found : child->gameObject().getComponentsInChildren<T>(includeInactive)) {
             out.push_back(found);
@@ -129,7 +139,8 @@ std::vector<T*> GameObject::getComponentsInChildren(bool includeInactive) const 
 template <class T>
 T* GameObject::getComponentInParent() const {
     for (const Transform* t = &transform_; t; t = t->parent()) {
-        if (T* found = t->gameObject().getComponent<T>()) return found;
+        if (T* found = t->gameObject().getComponent<T>())
+            return found;
     }
     return nullptr;
 }

@@ -6,15 +6,18 @@
 namespace sl {
 
 ObjectRef::ObjectRef(const GameObject* object) {
-    if (object) id_ = object->id();
+    if (object)
+        id_ = object->id();
 }
 
 ObjectRef::ObjectRef(const Transform* transform) {
-    if (transform) id_ = transform->gameObject().id();
+    if (transform)
+        id_ = transform->gameObject().id();
 }
 
 GameObject* ObjectRef::get() const {
-    if (id_.isNull()) return nullptr;
+    if (id_.isNull())
+        return nullptr;
     World* world = World::current();
     return world ? world->get(id_) : nullptr;
 }

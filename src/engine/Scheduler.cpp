@@ -20,13 +20,15 @@ std::uint64_t frameNow() {
 }
 }  // namespace detail
 
-Scheduler::~Scheduler() { clear(); }
+Scheduler::~Scheduler() {
+    clear();
+}
 
 void Scheduler::invoke(Component& owner, std::string op, double due, float repeatSeconds) {
     const TypeInfo* type = owner.type();
     if (!type || !type->findOperation(op)) {
-        owner.world().log().error("invoke: \"" + owner.gameObject().name() + "\" has no operation \"" +
-                                  op + "\"");
+        owner.world().log().error("invoke: \"" + owner.gameObject().name() +
+                                  "\" has no operation \"" + op + "\"");
         return;
     }
     timers_.push_back({owner.gameObject().id(), owner.serial(), std::move(op), due, repeatSeconds,
@@ -35,13 +37,15 @@ void Scheduler::invoke(Component& owner, std::string op, double due, float repea
 
 void Scheduler::cancel(const Component& owner, std::string_view op) {
     for (Timer& t : timers_) {
-        if (t.serial == owner.serial() && t.op == op) t.cancelled = true;
+        if (t.serial == owner.serial() && t.op == op)
+            t.cancelled = true;
     }
 }
 
 void Scheduler::cancelAll(const Component& owner) {
     for (Timer& t : timers_) {
-        if (t.serial == owner.serial()) t.cancelled = true;
+        if (t.serial == owner.serial())
+            t.cancelled = true;
     }
 }
 
@@ -52,12 +56,14 @@ bool Scheduler::isInvoking(const Component& owner, std::string_view op) const {
 }
 
 std::size_t Scheduler::timerCount() const {
-    return std::count_if(timers_.begin(), timers_.end(), [](const Timer& t) { return !t.cancelled; });
+    return std::count_if(timers_.begin(), timers_.end(),
+                         [](const Timer& t) { return !t.cancelled; });
 }
 
 void Scheduler::start(Component& owner, Task task, std::uint64_t frame) {
     Task::Handle h = task.release();
-    if (!h) return;
+    if (!h)
+        return;
     (void)frame;
     h.resume();  // runs up to its first wait, as a sequence started from code expects
     if (h.done()) {
@@ -94,7 +100,8 @@ void Scheduler::runTimers(World& world) {
     due_.clear();
     for (std::size_t i = 0; i < timers_.size(); ++i) {
         const Timer& t = timers_[i];
-        if (!t.cancelled && t.tickAdded < tick_ && t.due <= now) due_.push_back(i);
+        if (!t.cancelled && t.tickAdded < tick_ && t.due <= now)
+            due_.push_back(i);
     }
     std::sort(due_.begin(), due_.end(), [this](std::size_t a, std::size_t b) {
         const Timer& x = timers_[a];
@@ -104,7 +111,8 @@ void Scheduler::runTimers(World& world) {
     for (std::size_t index : due_) {
         // Copy out: the call may add timers and move the vector.
         Timer& t = timers_[index];
-        if (t.cancelled) continue;
+        if (t.cancelled)
+            continue;
         const ObjectId object = t.object;
         const std::uint64_t serial = t.serial;
         const std::string op = t.op;
@@ -112,7 +120,8 @@ void Scheduler::runTimers(World& world) {
             t.cancelled = true;
         } else {
             t.due += std::max(t.repeat, 1e-6f);
-            if (t.due <= now) t.due = now + std::max(t.repeat, 1e-6f);
+            if (t.due <= now)
+                t.due = now + std::max(t.repeat, 1e-6f);
         }
         Component* c = find(world, object, serial);
         if (!c) {
@@ -121,9 +130,9 @@ void Scheduler::runTimers(World& world) {
         }
         world.callOperation(*c, op);
     }
-    timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
-                                 [](const Timer& t) { return t.cancelled; }),
-                  timers_.end());
+    timers_.erase(
+        std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.cancelled; }),
+        timers_.end());
 }
 
 void Scheduler::runRoutines(World& world) {
@@ -132,17 +141,21 @@ void Scheduler::runRoutines(World& world) {
     const std::size_t count = routines_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Task::Handle h = routines_[i].handle;
-        if (!h) continue;
+        if (!h)
+            continue;
         Component* c = find(world, routines_[i].object, routines_[i].serial);
         if (!c || !c->gameObject().activeInHierarchy()) {
             h.destroy();
             routines_[i].handle = {};
             continue;
         }
-        if (routines_[i].tickAdded >= tick_) continue;
+        if (routines_[i].tickAdded >= tick_)
+            continue;
         auto& p = h.promise();
-        if (frame < p.resumeFrame) continue;
-        if (p.waitsTime && now < p.resumeAt) continue;
+        if (frame < p.resumeFrame)
+            continue;
+        if (p.waitsTime && now < p.resumeAt)
+            continue;
         h.resume();
         if (h.done()) {
             h.destroy();
@@ -156,7 +169,8 @@ void Scheduler::runRoutines(World& world) {
 
 void Scheduler::clear() {
     for (Routine& r : routines_) {
-        if (r.handle) r.handle.destroy();
+        if (r.handle)
+            r.handle.destroy();
     }
     routines_.clear();
     timers_.clear();

@@ -13,8 +13,8 @@ namespace sl {
 class Component;
 class World;
 
-// Timed callbacks by operation name and step sequences, both on scaled time. Work added while a tick
-// runs first runs on the next tick.
+// Timed callbacks by operation name and step sequences, both on scaled time. Work added while a
+// tick runs first runs on the next tick.
 class Scheduler {
 public:
     Scheduler() = default;

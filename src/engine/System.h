@@ -9,11 +9,11 @@ class World;
 class System {
 public:
     virtual ~System() = default;
-    virtual void beginFrame(World&) {}           // before anything else: input is read here
-    virtual void fixedStep(World&, float) {}     // zero or more times per frame, scaled fixed step
-    virtual void afterUpdate(World&) {}          // after update(), timed callbacks and sequences
-    virtual void afterLateUpdate(World&) {}      // after lateUpdate(): the frame's final state
-    virtual void sceneUnloaded(World&) {}        // every scene object is gone
+    virtual void beginFrame(World&) {}        // before anything else: input is read here
+    virtual void fixedStep(World&, float) {}  // zero or more times per frame, scaled fixed step
+    virtual void afterUpdate(World&) {}       // after update(), timed callbacks and sequences
+    virtual void afterLateUpdate(World&) {}   // after lateUpdate(): the frame's final state
+    virtual void sceneUnloaded(World&) {}     // every scene object is gone
 };
 
 }  // namespace sl

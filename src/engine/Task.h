@@ -12,8 +12,8 @@ namespace sl {
 class Task {
 public:
     struct promise_type {
-        double resumeAt = 0;          // scaled time
-        std::uint64_t resumeFrame = 0; // frame number; 0 means "wait on time only"
+        double resumeAt = 0;            // scaled time
+        std::uint64_t resumeFrame = 0;  // frame number; 0 means "wait on time only"
         bool waitsTime = false;
         Task get_return_object() {
             return Task(std::coroutine_handle<promise_type>::from_promise(*this));
@@ -44,7 +44,8 @@ public:
 
 private:
     void destroy() {
-        if (handle_) handle_.destroy();
+        if (handle_)
+            handle_.destroy();
         handle_ = {};
     }
     Handle handle_;

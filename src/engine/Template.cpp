@@ -15,23 +15,28 @@ namespace sl {
 namespace {
 
 bool isVec3(const nlohmann::json& j) {
-    if (!j.is_array() || j.size() != 3) return false;
+    if (!j.is_array() || j.size() != 3)
+        return false;
     for (const auto& v : j) {
-        if (!v.is_number()) return false;
+        if (!v.is_number())
+            return false;
     }
     return true;
 }
 
 // Resource paths stay inside the assets folder: no absolute paths, no "..", no odd characters.
 bool safeResourcePath(std::string_view path) {
-    if (path.empty() || path.front() == '/' || path.back() == '/') return false;
+    if (path.empty() || path.front() == '/' || path.back() == '/')
+        return false;
     for (char c : path) {
         const bool ok = std::isalnum(static_cast<unsigned char>(c)) || c == '/' || c == '_' ||
                         c == '-' || c == ' ' || c == '.';
-        if (!ok) return false;
+        if (!ok)
+            return false;
     }
     for (const auto part : TemplatePaths::split(path)) {
-        if (part == "..") return false;
+        if (part == "..")
+            return false;
     }
     return path.find("..") == std::string_view::npos;
 }
@@ -53,13 +58,15 @@ bool TemplateLibrary::fail(std::string message) {
 }
 
 bool TemplateLibrary::exists(std::string_view path) const {
-    if (!safeResourcePath(path)) return false;
+    if (!safeResourcePath(path))
+        return false;
     return std::filesystem::is_regular_file(assetsDir_ + "/" + std::string(path) + ".json");
 }
 
 const Template* TemplateLibrary::load(std::string_view path) {
     const std::string key(path);
-    if (auto it = cache_.find(key); it != cache_.end()) return it->second.get();
+    if (auto it = cache_.find(key); it != cache_.end())
+        return it->second.get();
     if (!safeResourcePath(path)) {
         fail("template path \"" + key + "\" is not a valid resource path");
         return nullptr;
@@ -69,7 +76,8 @@ const Template* TemplateLibrary::load(std::string_view path) {
 
 const Template* TemplateLibrary::loadScene(std::string_view name) {
     const std::string key = "scenes/" + std::string(name);
-    if (auto it = cache_.find(key); it != cache_.end()) return it->second.get();
+    if (auto it = cache_.find(key); it != cache_.end())
+        return it->second.get();
     if (!safeResourcePath(name) || name.find('/') != std::string_view::npos) {
         fail("scene name \"" + std::string(name) + "\" is not valid");
         return nullptr;
@@ -101,7 +109,8 @@ const Template* TemplateLibrary::loadFile(const std::string& key, const std::str
             fail(key + ": /: a scene is an object with an \"objects\" list");
             return nullptr;
         }
-        for (auto& o : doc["objects"]) roots.push_back(std::move(o));
+        for (auto& o : doc["objects"])
+            roots.push_back(std::move(o));
     } else {
         if (!doc.is_object()) {
             fail(key + ": /: a template is one object");
@@ -119,7 +128,8 @@ const Template* TemplateLibrary::loadFile(const std::string& key, const std::str
         ok = validateObject(roots[i], key, scene ? "/objects/" + std::to_string(i) : "", roots);
     }
     loading_.erase(key);
-    if (!ok) return nullptr;
+    if (!ok)
+        return nullptr;
     auto tmpl = std::make_unique<Template>(key, std::move(roots));
     const Template* result = tmpl.get();
     cache_[key] = std::move(tmpl);
@@ -130,36 +140,45 @@ bool TemplateLibrary::validateObject(const nlohmann::json& spec, const std::stri
                                      const std::string& pointer,
                                      const std::vector<nlohmann::json>& roots) {
     const std::string where = file + ": " + (pointer.empty() ? "/" : pointer);
-    if (!spec.is_object()) return fail(where + ": an object must be a JSON object");
+    if (!spec.is_object())
+        return fail(where + ": an object must be a JSON object");
     const bool nested = spec.contains("template");
     for (auto it = spec.begin(); it != spec.end(); ++it) {
         const std::string& k = it.key();
         const auto& v = it.value();
         const std::string at = where + "/" + k;
         if (k == "name" || k == "tag") {
-            if (!v.is_string()) return fail(at + ": expected a string");
+            if (!v.is_string())
+                return fail(at + ": expected a string");
         } else if (k == "layer") {
             if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > 31) {
                 return fail(at + ": expected a layer number from 0 to 31");
             }
         } else if (k == "active") {
-            if (!v.is_boolean()) return fail(at + ": expected a bool");
+            if (!v.is_boolean())
+                return fail(at + ": expected a bool");
         } else if (k == "position" || k == "rotation" || k == "scale") {
-            if (!isVec3(v)) return fail(at + ": expected an array of 3 numbers");
+            if (!isVec3(v))
+                return fail(at + ": expected an array of 3 numbers");
         } else if (k == "template") {
-            if (!v.is_string()) return fail(at + ": expected a template path");
+            if (!v.is_string())
+                return fail(at + ": expected a template path");
             if (!load(v.get<std::string>())) {
-                return fail(at + ": template \"" + v.get<std::string>() + "\" cannot be loaded");
+                return fail(at + ": template \"" + v.get<std::string>() + "\" cannot be loaded (" +
+                            lastError_ + ")");
             }
         } else if (k == "children" && !nested) {
-            if (!v.is_array()) return fail(at + ": expected a list of objects");
+            if (!v.is_array())
+                return fail(at + ": expected a list of objects");
             for (std::size_t i = 0; i < v.size(); ++i) {
-                if (!validateObject(v[i], file, pointer + "/children/" + std::to_string(i), roots)) {
+                if (!validateObject(v[i], file, pointer + "/children/" + std::to_string(i),
+                                    roots)) {
                     return false;
                 }
             }
         } else if (k == "components" && !nested) {
-            if (!v.is_array()) return fail(at + ": expected a list of components");
+            if (!v.is_array())
+                return fail(at + ": expected a list of components");
             for (std::size_t i = 0; i < v.size(); ++i) {
                 const std::string cp = pointer + "/components/" + std::to_string(i);
                 const auto& c = v[i];
@@ -177,18 +196,21 @@ bool TemplateLibrary::validateObject(const nlohmann::json& spec, const std::stri
                 ctx.templates = this;
                 const bool scene = file.rfind("scenes/", 0) == 0;
                 ctx.resolve = [&](std::string_view path) -> std::optional<ObjectRef> {
-                    if (!TemplatePaths::exists(roots, scene, path, this)) return std::nullopt;
+                    if (!TemplatePaths::exists(roots, scene, path, this))
+                        return std::nullopt;
                     return ObjectRef();
                 };
                 for (auto f = c.begin(); f != c.end(); ++f) {
-                    if (f.key() == "type") continue;
+                    if (f.key() == "type")
+                        continue;
                     ctx.pointer = cp + "/" + f.key();
                     const FieldInfo* field = type->findField(f.key());
                     if (!field) {
                         return fail(file + ": " + ctx.pointer + ": " + typeName +
                                     " has no field \"" + f.key() + "\"");
                     }
-                    if (!field->read(scratch.get(), f.value(), ctx)) return fail(ctx.error);
+                    if (!field->read(scratch.get(), f.value(), ctx))
+                        return fail(ctx.error);
                 }
             }
         } else {

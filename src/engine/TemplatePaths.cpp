@@ -9,8 +9,10 @@ std::vector<std::string_view> TemplatePaths::split(std::string_view path) {
     while (!path.empty()) {
         const auto slash = path.find('/');
         const auto part = path.substr(0, slash);
-        if (!part.empty() && part != ".") parts.push_back(part);
-        if (slash == std::string_view::npos) break;
+        if (!part.empty() && part != ".")
+            parts.push_back(part);
+        if (slash == std::string_view::npos)
+            break;
         path = path.substr(slash + 1);
     }
     return parts;
@@ -33,7 +35,8 @@ const nlohmann::json* TemplatePaths::childrenOf(const nlohmann::json& spec,
                                                 TemplateLibrary* library) {
     if (auto it = spec.find("template"); it != spec.end() && it->is_string() && library) {
         const Template* t = library->load(it->get<std::string>());
-        if (!t || t->roots().empty()) return nullptr;
+        if (!t || t->roots().empty())
+            return nullptr;
         return childrenOf(t->roots().front(), library);
     }
     auto it = spec.find("children");
@@ -46,7 +49,8 @@ bool TemplatePaths::exists(const std::vector<nlohmann::json>& roots, bool scene,
     const nlohmann::json* at = nullptr;
     std::size_t first = 0;
     if (scene) {
-        if (parts.empty()) return false;
+        if (parts.empty())
+            return false;
         for (const auto& r : roots) {
             if (nameOf(r, library) == parts[0]) {
                 at = &r;
@@ -55,13 +59,16 @@ bool TemplatePaths::exists(const std::vector<nlohmann::json>& roots, bool scene,
         }
         first = 1;
     } else {
-        if (roots.empty()) return false;
+        if (roots.empty())
+            return false;
         at = &roots.front();
     }
-    if (!at) return false;
+    if (!at)
+        return false;
     for (std::size_t i = first; i < parts.size(); ++i) {
         const nlohmann::json* children = childrenOf(*at, library);
-        if (!children) return false;
+        if (!children)
+            return false;
         const nlohmann::json* next = nullptr;
         for (const auto& c : *children) {
             if (c.is_object() && nameOf(c, library) == parts[i]) {
@@ -69,7 +76,8 @@ bool TemplatePaths::exists(const std::vector<nlohmann::json>& roots, bool scene,
                 break;
             }
         }
-        if (!next) return false;
+        if (!next)
+            return false;
         at = next;
     }
     return true;

@@ -6,7 +6,8 @@ namespace sl {
 
 class Template;
 
-// A design-time reference to another template by resource path, checked when the referring file loads.
+// A design-time reference to another template by resource path, checked when the referring file
+// loads.
 struct TemplateRef {
     std::string path;
     const Template* target = nullptr;

@@ -9,9 +9,9 @@ struct Time {
     float deltaTime = 0;          // scaled, seconds
     float unscaledDeltaTime = 0;  // seconds, after the cap
     float timeScale = 1;
-    double time = 0;               // scaled seconds since start
+    double time = 0;  // scaled seconds since start
     double unscaledTime = 0;
-    double timeSinceLevelLoad = 0; // scaled seconds since the current scene was loaded
+    double timeSinceLevelLoad = 0;  // scaled seconds since the current scene was loaded
     std::uint64_t frameCount = 0;
     float maximumDeltaTime = 1.0f / 3.0f;  // cap on one frame's time
     float fixedDeltaTime = 0.02f;          // physics step

@@ -7,7 +7,9 @@
 
 namespace sl {
 
-void Transform::setLocalRotation(Quat q) { localRotation_ = glm::normalize(q); }
+void Transform::setLocalRotation(Quat q) {
+    localRotation_ = glm::normalize(q);
+}
 
 Vec3 Transform::position() const {
     return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
@@ -31,7 +33,8 @@ Vec3 Transform::lossyScale() const {
 }
 
 void Transform::translate(Vec3 delta, Space space) {
-    if (space == Space::Self) delta = rotation() * delta;
+    if (space == Space::Self)
+        delta = rotation() * delta;
     setPosition(position() + delta);
 }
 
@@ -45,7 +48,8 @@ void Transform::rotate(Vec3 eulerDegrees, Space space) {
 }
 
 void Transform::rotate(Vec3 axis, float degrees, Space space) {
-    if (glm::length(axis) <= 0) return;
+    if (glm::length(axis) <= 0)
+        return;
     const Quat q = math::angleAxis(degrees, glm::normalize(axis));
     if (space == Space::Self) {
         setLocalRotation(localRotation_ * q);
@@ -56,7 +60,8 @@ void Transform::rotate(Vec3 axis, float degrees, Space space) {
 
 void Transform::lookAt(Vec3 worldPoint, Vec3 worldUp) {
     const Vec3 dir = worldPoint - position();
-    if (glm::length(dir) < 1e-6f) return;
+    if (glm::length(dir) < 1e-6f)
+        return;
     setRotation(math::lookRotation(dir, worldUp));
 }
 
@@ -68,7 +73,8 @@ Vec3 Transform::transformPoint(Vec3 local) const {
 Vec3 Transform::inverseTransformPoint(Vec3 world) const {
     const Vec3 inParent = parent_ ? parent_->inverseTransformPoint(world) : world;
     Vec3 p = glm::inverse(localRotation_) * (inParent - localPosition_);
-    for (int i = 0; i < 3; ++i) p[i] = localScale_[i] != 0 ? p[i] / localScale_[i] : 0;
+    for (int i = 0; i < 3; ++i)
+        p[i] = localScale_[i] != 0 ? p[i] / localScale_[i] : 0;
     return p;
 }
 
@@ -78,7 +84,8 @@ glm::mat4 Transform::localToWorldMatrix() const {
 }
 
 bool Transform::setParent(Transform* parent, bool worldPositionStays) {
-    if (parent == parent_) return true;
+    if (parent == parent_)
+        return true;
     for (Transform* p = parent; p; p = p->parent_) {
         if (p == this) {
             owner_->world().log().error("setParent: \"" + owner_->name() +
@@ -91,7 +98,8 @@ bool Transform::setParent(Transform* parent, bool worldPositionStays) {
     const Vec3 scale = lossyScale();
     detachFromParent();
     parent_ = parent;
-    if (parent_) parent_->children_.push_back(this);
+    if (parent_)
+        parent_->children_.push_back(this);
     if (worldPositionStays) {
         setPosition(pos);
         setRotation(rot);
@@ -105,7 +113,8 @@ bool Transform::setParent(Transform* parent, bool worldPositionStays) {
 }
 
 void Transform::detachFromParent() {
-    if (!parent_) return;
+    if (!parent_)
+        return;
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;
@@ -128,7 +137,8 @@ Transform* Transform::find(std::string_view path) const {
                 break;
             }
         }
-        if (!next) return nullptr;
+        if (!next)
+            return nullptr;
         at = next;
     }
     return const_cast<Transform*>(at);
@@ -136,14 +146,16 @@ Transform* Transform::find(std::string_view path) const {
 
 bool Transform::isChildOf(const Transform& other) const {
     for (const Transform* p = this; p; p = p->parent_) {
-        if (p == &other) return true;
+        if (p == &other)
+            return true;
     }
     return false;
 }
 
 Transform& Transform::root() {
     Transform* t = this;
-    while (t->parent_) t = t->parent_;
+    while (t->parent_)
+        t = t->parent_;
     return *t;
 }
 

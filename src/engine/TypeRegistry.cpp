@@ -7,7 +7,8 @@ namespace sl {
 const FieldInfo* TypeInfo::findField(std::string_view field) const {
     for (const TypeInfo* t = this; t; t = t->base) {
         for (const FieldInfo& f : t->fields) {
-            if (f.name == field) return &f;
+            if (f.name == field)
+                return &f;
         }
     }
     return nullptr;
@@ -16,7 +17,8 @@ const FieldInfo* TypeInfo::findField(std::string_view field) const {
 const OperationInfo* TypeInfo::findOperation(std::string_view op) const {
     for (const TypeInfo* t = this; t; t = t->base) {
         for (const OperationInfo& o : t->operations) {
-            if (o.name == op) return &o;
+            if (o.name == op)
+                return &o;
         }
     }
     return nullptr;
@@ -26,12 +28,14 @@ TypeRegistry::TypeRegistry() {
     auto info = std::make_unique<TypeInfo>();
     info->name = "Component";
     info->type = typeid(Component);
-    info->fields.push_back({"enabled", [](Component* target, const nlohmann::json& j, LoadContext& ctx) {
-                                bool value = true;
-                                if (!FieldCodec<bool>::read(j, value, ctx)) return false;
-                                target->setEnabled(value);
-                                return true;
-                            }});
+    info->fields.push_back(
+        {"enabled", [](Component* target, const nlohmann::json& j, LoadContext& ctx) {
+             bool value = true;
+             if (!FieldCodec<bool>::read(j, value, ctx))
+                 return false;
+             target->setEnabled(value);
+             return true;
+         }});
     base_ = &insert(std::move(info));
 }
 

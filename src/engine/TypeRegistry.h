@@ -65,11 +65,10 @@ public:
 
     template <class F, class Owner>
     TypeBuilder& field(const char* name, F Owner::*member) {
-        info_.fields.push_back({name, [member](Component* target, const nlohmann::json& j,
-                                               LoadContext& ctx) {
-                                    return FieldCodec<F>::read(
-                                        j, static_cast<T*>(target)->*member, ctx);
-                                }});
+        info_.fields.push_back(
+            {name, [member](Component* target, const nlohmann::json& j, LoadContext& ctx) {
+                 return FieldCodec<F>::read(j, static_cast<T*>(target)->*member, ctx);
+             }});
         return *this;
     }
 
@@ -92,7 +91,8 @@ public:
         info_.operations.push_back(
             {name, 1, [method](Component& c, const nlohmann::json& args, std::string& error) {
                  std::decay_t<A> value{};
-                 if (!detail::operationArgument<A>(args, value, error)) return false;
+                 if (!detail::operationArgument<A>(args, value, error))
+                     return false;
                  (static_cast<T&>(c).*method)(value);
                  return true;
              }});
@@ -106,14 +106,16 @@ private:
 // Component classes by name. A class declares itself beside its definition:
 //   static constexpr const char* kTypeName = "Character";
 //   static void reflect(TypeBuilder<Character>& t) { t.field("lives", &Character::lives); ... }
-// and an optional `using ReflectBase = Behaviour-derived base` whose fields and operations it inherits.
+// and an optional `using ReflectBase = Behaviour-derived base` whose fields and operations it
+// inherits.
 class TypeRegistry {
 public:
     TypeRegistry();
 
     template <class T>
     const TypeInfo& add() {
-        if (const TypeInfo* existing = find(typeid(T))) return *existing;
+        if (const TypeInfo* existing = find(typeid(T)))
+            return *existing;
         auto info = std::make_unique<TypeInfo>();
         info->name = T::kTypeName;
         info->type = typeid(T);
@@ -126,7 +128,8 @@ public:
             info->base = base_;
         }
         TypeBuilder<T> builder(*info);
-        if constexpr (requires { T::reflect(builder); }) T::reflect(builder);
+        if constexpr (requires { T::reflect(builder); })
+            T::reflect(builder);
         return insert(std::move(info));
     }
 

@@ -26,11 +26,17 @@ struct World::Building {
     std::vector<GameObject*> sceneRoots;
 };
 
-World* World::current() { return tCurrent; }
+World* World::current() {
+    return tCurrent;
+}
 
-World::Scope::Scope(World& world) : previous_(tCurrent) { tCurrent = &world; }
+World::Scope::Scope(World& world) : previous_(tCurrent) {
+    tCurrent = &world;
+}
 
-World::Scope::~Scope() { tCurrent = previous_; }
+World::Scope::~Scope() {
+    tCurrent = previous_;
+}
 
 World::World(WorldOptions options)
     : options_(std::move(options)), templates_(options_.assetsDir, types_, log_) {
@@ -40,7 +46,8 @@ World::World(WorldOptions options)
                                 std::chrono::steady_clock::now().time_since_epoch().count());
     random_.seed(seed);
     registerEngineTypes(types_);
-    if (!tCurrent) tCurrent = this;
+    if (!tCurrent)
+        tCurrent = this;
 }
 
 World::~World() {
@@ -48,7 +55,8 @@ World::~World() {
     unloadScene();
     scheduler_.clear();
     systems_.clear();
-    if (tCurrent == this) tCurrent = nullptr;
+    if (tCurrent == this)
+        tCurrent = nullptr;
 }
 
 GameObject& World::allocate(std::string name) {
@@ -61,22 +69,27 @@ GameObject& World::allocate(std::string name) {
         slots_.emplace_back();
     }
     Slot& slot = slots_[index];
-    if (++slot.generation == 0) slot.generation = 1;
-    slot.object = std::make_unique<GameObject>(*this, ObjectId{index, slot.generation}, std::move(name));
+    if (++slot.generation == 0)
+        slot.generation = 1;
+    slot.object =
+        std::make_unique<GameObject>(*this, ObjectId{index, slot.generation}, std::move(name));
     objects_.push_back(slot.object.get());
     return *slot.object;
 }
 
 GameObject& World::createObject(std::string name, Transform* parent) {
     GameObject& object = allocate(std::move(name));
-    if (parent) object.transform().setParent(parent, false);
+    if (parent)
+        object.transform().setParent(parent, false);
     return object;
 }
 
 GameObject* World::get(ObjectId id) const {
-    if (id.isNull() || id.slot >= slots_.size()) return nullptr;
+    if (id.isNull() || id.slot >= slots_.size())
+        return nullptr;
     const Slot& slot = slots_[id.slot];
-    if (slot.generation != id.generation) return nullptr;
+    if (slot.generation != id.generation)
+        return nullptr;
     return slot.object.get();
 }
 
@@ -85,17 +98,20 @@ void World::componentAdded(Component& component) {
     component.type_ = types_.typeOf(component);
     components_.push_back(&component);
     GameObject& object = component.gameObject();
-    if (buildingDepth_ > 0 || !object.activeInHierarchy() || object.destroyed()) return;
+    if (buildingDepth_ > 0 || !object.activeInHierarchy() || object.destroyed())
+        return;
     component.awoken_ = true;
     component.awake();
     refreshLive(object);
 }
 
 void World::setLive(Component& component, bool live) {
-    if (component.live_ == live) return;
+    if (component.live_ == live)
+        return;
     component.live_ = live;
     if (live) {
-        if (!component.started_) pendingStart_.push_back(&component);
+        if (!component.started_)
+            pendingStart_.push_back(&component);
         component.onEnable();
     } else {
         component.onDisable();
@@ -116,25 +132,29 @@ void World::awakeObject(GameObject& object) {
     object.awoken_ = true;
     for (std::size_t i = 0; i < object.components_.size(); ++i) {
         Component& c = *object.components_[i];
-        if (c.destroyed_) continue;
+        if (c.destroyed_)
+            continue;
         if (!c.awoken_) {
             c.awoken_ = true;
             c.awake();
         }
-        if (!object.activeInHierarchy()) return;  // awake() deactivated it
+        if (!object.activeInHierarchy())
+            return;  // awake() deactivated it
         setLive(c, c.enabled_ && !c.destroyed_);
     }
 }
 
 void World::componentEnabledChanged(Component& component) {
-    if (buildingDepth_ > 0 || !component.awoken_ || component.destroyed_) return;
+    if (buildingDepth_ > 0 || !component.awoken_ || component.destroyed_)
+        return;
     const bool want = component.enabled_ && component.gameObject().activeInHierarchy() &&
                       !component.gameObject().destroyed();
     setLive(component, want);
 }
 
 void World::objectActiveChanged(GameObject& object) {
-    if (buildingDepth_ > 0 || object.destroyed()) return;
+    if (buildingDepth_ > 0 || object.destroyed())
+        return;
     if (object.activeInHierarchy()) {
         awakeObject(object);
     } else {
@@ -143,7 +163,8 @@ void World::objectActiveChanged(GameObject& object) {
 }
 
 void World::destroy(GameObject& object, float delaySeconds) {
-    if (&object.world() != this) return;
+    if (&object.world() != this)
+        return;
     if (delaySeconds > 0) {
         pendingDestroy_.push_back({object.id(), time_.time + delaySeconds});
     } else {
@@ -151,7 +172,9 @@ void World::destroy(GameObject& object, float delaySeconds) {
     }
 }
 
-void World::destroy(Component& component) { componentRemovals_.push_back(&component); }
+void World::destroy(Component& component) {
+    componentRemovals_.push_back(&component);
+}
 
 GameObject* World::buildObject(const nlohmann::json& spec, Transform* parent,
                                const std::string& file, const std::string& pointer,
@@ -163,22 +186,28 @@ GameObject* World::buildObject(const nlohmann::json& spec, Transform* parent,
     GameObject* object = nullptr;
     if (auto t = spec.find("template"); t != spec.end()) {
         const Template* nested = templates_.load(t->get<std::string>());
-        if (!nested || nested->roots().empty()) return nullptr;
-        object = buildObject(nested->roots().front(), parent, nested->path(), "", nullptr, building);
-        if (!object) return nullptr;
+        if (!nested || nested->roots().empty())
+            return nullptr;
+        object =
+            buildObject(nested->roots().front(), parent, nested->path(), "", nullptr, building);
+        if (!object)
+            return nullptr;
     } else {
         object = &allocate(TemplatePaths::nameOf(spec, &templates_));
         building.created.push_back(object);
-        if (parent) object->transform().setParent(parent, false);
-        if (!fileRoot && !file.starts_with("scenes/")) fileRoot = object;
+        if (parent)
+            object->transform().setParent(parent, false);
+        if (!fileRoot && !file.starts_with("scenes/"))
+            fileRoot = object;
         if (auto c = spec.find("components"); c != spec.end()) {
             for (std::size_t i = 0; i < c->size(); ++i) {
                 const auto& cs = (*c)[i];
                 const TypeInfo* type = types_.find(cs["type"].get<std::string>());
-                if (!type || !type->create) continue;
+                if (!type || !type->create)
+                    continue;
                 Component* component = object->addComponent(type->create());
-                building.fields.push_back({component, &cs, fileRoot, file,
-                                           pointer + "/components/" + std::to_string(i)});
+                building.fields.push_back(
+                    {component, &cs, fileRoot, file, pointer + "/components/" + std::to_string(i)});
             }
         }
         if (auto ch = spec.find("children"); ch != spec.end()) {
@@ -188,17 +217,22 @@ GameObject* World::buildObject(const nlohmann::json& spec, Transform* parent,
             }
         }
     }
-    if (auto n = spec.find("name"); n != spec.end()) object->setName(n->get<std::string>());
-    if (auto v = spec.find("tag"); v != spec.end()) object->setTag(v->get<std::string>());
-    if (auto v = spec.find("layer"); v != spec.end()) object->setLayer(v->get<int>());
+    if (auto n = spec.find("name"); n != spec.end())
+        object->setName(n->get<std::string>());
+    if (auto v = spec.find("tag"); v != spec.end())
+        object->setTag(v->get<std::string>());
+    if (auto v = spec.find("layer"); v != spec.end())
+        object->setLayer(v->get<int>());
     if (auto v = spec.find("position"); v != spec.end()) {
         object->transform().setLocalPosition(vec3(*v));
     }
     if (auto v = spec.find("rotation"); v != spec.end()) {
         object->transform().setLocalRotation(math::euler(vec3(*v)));
     }
-    if (auto v = spec.find("scale"); v != spec.end()) object->transform().setLocalScale(vec3(*v));
-    if (auto v = spec.find("active"); v != spec.end()) object->setActive(v->get<bool>());
+    if (auto v = spec.find("scale"); v != spec.end())
+        object->transform().setLocalScale(vec3(*v));
+    if (auto v = spec.find("active"); v != spec.end())
+        object->setActive(v->get<bool>());
     return object;
 }
 
@@ -214,7 +248,8 @@ void World::applyFields(Building& building) {
             if (p.fileRoot) {
                 at = &p.fileRoot->transform();
             } else {
-                if (parts.empty()) return std::nullopt;
+                if (parts.empty())
+                    return std::nullopt;
                 for (GameObject* r : building.sceneRoots) {
                     if (r->name() == parts[0]) {
                         at = &r->transform();
@@ -223,27 +258,34 @@ void World::applyFields(Building& building) {
                 }
                 first = 1;
             }
-            for (std::size_t i = first; at && i < parts.size(); ++i) at = at->find(parts[i]);
-            if (!at) return std::nullopt;
+            for (std::size_t i = first; at && i < parts.size(); ++i)
+                at = at->find(parts[i]);
+            if (!at)
+                return std::nullopt;
             return ObjectRef(&at->gameObject());
         };
         const TypeInfo* type = p.component->type();
         for (auto f = p.spec->begin(); f != p.spec->end(); ++f) {
-            if (f.key() == "type") continue;
+            if (f.key() == "type")
+                continue;
             const FieldInfo* field = type ? type->findField(f.key()) : nullptr;
             ctx.pointer = p.pointer + "/" + f.key();
-            if (!field) continue;
-            if (!field->read(p.component, f.value(), ctx)) log_.error(ctx.error);
+            if (!field)
+                continue;
+            if (!field->read(p.component, f.value(), ctx))
+                log_.error(ctx.error);
         }
     }
 }
 
 GameObject* World::instantiate(const Template& tmpl, Vec3 position, Quat rotation,
                                Transform* parent) {
-    if (tmpl.roots().empty()) return nullptr;
+    if (tmpl.roots().empty())
+        return nullptr;
     ++buildingDepth_;
     Building building;
-    GameObject* root = buildObject(tmpl.roots().front(), parent, tmpl.path(), "", nullptr, building);
+    GameObject* root =
+        buildObject(tmpl.roots().front(), parent, tmpl.path(), "", nullptr, building);
     applyFields(building);
     if (root) {
         root->transform().setPosition(position);
@@ -252,7 +294,8 @@ GameObject* World::instantiate(const Template& tmpl, Vec3 position, Quat rotatio
     --buildingDepth_;
     if (buildingDepth_ == 0) {
         for (GameObject* o : building.created) {
-            if (!o->destroyed() && o->activeInHierarchy()) awakeObject(*o);
+            if (!o->destroyed() && o->activeInHierarchy())
+                awakeObject(*o);
         }
     }
     return root;
@@ -271,12 +314,15 @@ GameObject* World::find(std::string_view name) const {
     const auto slash = name.find('/');
     const std::string_view first = name.substr(0, slash);
     for (GameObject* o : objects_) {
-        if (o->destroyed() || !o->activeInHierarchy()) continue;
+        if (o->destroyed() || !o->activeInHierarchy())
+            continue;
         if (slash == std::string_view::npos) {
-            if (o->name() == name) return o;
+            if (o->name() == name)
+                return o;
         } else if (!o->transform().parent() && o->name() == first) {
             Transform* t = o->transform().find(name.substr(slash + 1));
-            if (t && t->gameObject().activeInHierarchy()) return &t->gameObject();
+            if (t && t->gameObject().activeInHierarchy())
+                return &t->gameObject();
         }
     }
     return nullptr;
@@ -284,7 +330,8 @@ GameObject* World::find(std::string_view name) const {
 
 GameObject* World::findWithTag(std::string_view tag) const {
     for (GameObject* o : objects_) {
-        if (!o->destroyed() && o->activeInHierarchy() && o->tag() == tag) return o;
+        if (!o->destroyed() && o->activeInHierarchy() && o->tag() == tag)
+            return o;
     }
     return nullptr;
 }
@@ -292,7 +339,8 @@ GameObject* World::findWithTag(std::string_view tag) const {
 std::vector<GameObject*> World::findGameObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
     for (GameObject* o : objects_) {
-        if (!o->destroyed() && o->activeInHierarchy() && o->tag() == tag) out.push_back(o);
+        if (!o->destroyed() && o->activeInHierarchy() && o->tag() == tag)
+            out.push_back(o);
     }
     return out;
 }
@@ -301,8 +349,8 @@ bool World::callOperation(Component& component, std::string_view op, const nlohm
     const TypeInfo* type = component.type();
     const OperationInfo* info = type ? type->findOperation(op) : nullptr;
     if (!info) {
-        log_.error("\"" + component.gameObject().name() + "\" has no operation \"" + std::string(op) +
-                   "\"");
+        log_.error("\"" + component.gameObject().name() + "\" has no operation \"" +
+                   std::string(op) + "\"");
         return false;
     }
     std::string error;
@@ -316,7 +364,8 @@ bool World::callOperation(Component& component, std::string_view op, const nlohm
 
 bool World::callOperation(GameObject& object, std::string_view op, const nlohmann::json& args) {
     for (const auto& c : object.components()) {
-        if (c->destroyed_ || !c->type() || !c->type()->findOperation(op)) continue;
+        if (c->destroyed_ || !c->type() || !c->type()->findOperation(op))
+            continue;
         return callOperation(*c, op, args);
     }
     log_.error("\"" + object.name() + "\" has no component with operation \"" + std::string(op) +
@@ -327,9 +376,11 @@ bool World::callOperation(GameObject& object, std::string_view op, const nlohman
 void World::step(float unscaledDeltaSeconds) {
     Scope scope(*this);
     float dt = time_.fixedStep > 0 ? time_.fixedStep : unscaledDeltaSeconds;
-    if (!(dt >= 0)) dt = 0;
+    if (!(dt >= 0))
+        dt = 0;
     dt = std::min(dt, time_.maximumDeltaTime);
-    if (!(time_.timeScale >= 0)) time_.timeScale = 0;
+    if (!(time_.timeScale >= 0))
+        time_.timeScale = 0;
     time_.unscaledDeltaTime = dt;
     time_.deltaTime = dt * time_.timeScale;
     time_.time += time_.deltaTime;
@@ -337,7 +388,8 @@ void World::step(float unscaledDeltaSeconds) {
     time_.timeSinceLevelLoad += time_.deltaTime;
     ++time_.frameCount;
 
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->beginFrame(*this);
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->beginFrame(*this);
 
     if (time_.fixedDeltaTime > 0) {
         fixedAccumulator_ += time_.deltaTime;
@@ -349,7 +401,8 @@ void World::step(float unscaledDeltaSeconds) {
                 systems_[i]->fixedStep(*this, time_.fixedDeltaTime);
             }
         }
-        if (steps == 16) fixedAccumulator_ = 0;  // far behind: drop the backlog
+        if (steps == 16)
+            fixedAccumulator_ = 0;  // far behind: drop the backlog
     }
 
     for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
@@ -364,24 +417,29 @@ void World::step(float unscaledDeltaSeconds) {
     const std::size_t updateCount = components_.size();
     for (std::size_t i = 0; i < updateCount; ++i) {
         Component* c = components_[i];
-        if (c->live_ && c->started_) c->update();
+        if (c->live_ && c->started_)
+            c->update();
     }
 
     scheduler_.tick(*this);
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->afterUpdate(*this);
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->afterUpdate(*this);
 
     const std::size_t lateCount = components_.size();
     for (std::size_t i = 0; i < lateCount; ++i) {
         Component* c = components_[i];
-        if (c->live_ && c->started_) c->lateUpdate();
+        if (c->live_ && c->started_)
+            c->lateUpdate();
     }
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->afterLateUpdate(*this);
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->afterLateUpdate(*this);
 
     endOfFrame();
 }
 
 void World::destroyNow(GameObject& object) {
-    if (object.destroyed_) return;
+    if (object.destroyed_)
+        return;
     // Deactivate the whole subtree first so every live component hears onDisable, then onDestroy.
     std::vector<GameObject*> subtree;
     std::vector<Transform*> stack{&object.transform()};
@@ -389,16 +447,20 @@ void World::destroyNow(GameObject& object) {
         Transform* t = stack.back();
         stack.pop_back();
         subtree.push_back(&t->gameObject());
-        for (auto it = t->children().rbegin(); it != t->children().rend(); ++it) stack.push_back(*it);
+        for (auto it = t->children().rbegin(); it != t->children().rend(); ++it)
+            stack.push_back(*it);
     }
-    for (GameObject* o : subtree) o->destroyed_ = true;
+    for (GameObject* o : subtree)
+        o->destroyed_ = true;
     for (GameObject* o : subtree) {
-        for (std::size_t i = 0; i < o->components_.size(); ++i) setLive(*o->components_[i], false);
+        for (std::size_t i = 0; i < o->components_.size(); ++i)
+            setLive(*o->components_[i], false);
     }
     for (GameObject* o : subtree) {
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
             Component& c = *o->components_[i];
-            if (c.awoken_ && !c.destroyed_) c.onDestroy();
+            if (c.awoken_ && !c.destroyed_)
+                c.onDestroy();
             c.destroyed_ = true;
         }
     }
@@ -406,15 +468,18 @@ void World::destroyNow(GameObject& object) {
 }
 
 void World::removeComponentNow(Component& component) {
-    if (component.destroyed_) return;
+    if (component.destroyed_)
+        return;
     setLive(component, false);
-    if (component.awoken_) component.onDestroy();
+    if (component.awoken_)
+        component.onDestroy();
     component.destroyed_ = true;
     needsCompact_ = true;
 }
 
 void World::compact() {
-    if (!needsCompact_) return;
+    if (!needsCompact_)
+        return;
     needsCompact_ = false;
     auto deadComponent = [](Component* c) { return c->destroyed_; };
     components_.erase(std::remove_if(components_.begin(), components_.end(), deadComponent),
@@ -427,18 +492,21 @@ void World::compact() {
             dead.push_back(o);
         } else {
             auto& list = o->components_;
-            list.erase(std::remove_if(list.begin(), list.end(),
-                                      [](const std::unique_ptr<Component>& c) { return c->destroyed_; }),
-                       list.end());
+            list.erase(
+                std::remove_if(list.begin(), list.end(),
+                               [](const std::unique_ptr<Component>& c) { return c->destroyed_; }),
+                list.end());
         }
     }
-    if (dead.empty()) return;
+    if (dead.empty())
+        return;
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                   [](GameObject* o) { return o->destroyed_; }),
                    objects_.end());
     for (GameObject* o : dead) {
         Transform* parent = o->transform().parent();
-        if (parent && !parent->gameObject().destroyed_) o->transform().detachFromParent();
+        if (parent && !parent->gameObject().destroyed_)
+            o->transform().detachFromParent();
     }
     for (GameObject* o : dead) {
         const ObjectId id = o->id();
@@ -455,9 +523,10 @@ void World::endOfFrame() {
                 p.object = {};
             }
         }
-        pendingDestroy_.erase(std::remove_if(pendingDestroy_.begin(), pendingDestroy_.end(),
-                                             [](const PendingDestroy& p) { return p.object.isNull(); }),
-                              pendingDestroy_.end());
+        pendingDestroy_.erase(
+            std::remove_if(pendingDestroy_.begin(), pendingDestroy_.end(),
+                           [](const PendingDestroy& p) { return p.object.isNull(); }),
+            pendingDestroy_.end());
     }
     // Callbacks may destroy more; keep going until nothing is queued.
     for (int round = 0; round < 64 && (!destroyQueue_.empty() || !componentRemovals_.empty());
@@ -465,7 +534,8 @@ void World::endOfFrame() {
         std::vector<ObjectId> objects;
         objects.swap(destroyQueue_);
         for (ObjectId id : objects) {
-            if (GameObject* o = get(id)) destroyNow(*o);
+            if (GameObject* o = get(id))
+                destroyNow(*o);
         }
         std::vector<Component*> removals;
         removals.swap(componentRemovals_);
@@ -485,17 +555,21 @@ void World::endOfFrame() {
 
 void World::unloadScene() {
     for (GameObject* o : std::vector<GameObject*>(objects_)) {
-        if (!o->transform().parent()) destroyNow(*o);
+        if (!o->transform().parent())
+            destroyNow(*o);
     }
     compact();
     scheduler_.clear();
     pendingDestroy_.clear();
     destroyQueue_.clear();
     componentRemovals_.clear();
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->sceneUnloaded(*this);
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->sceneUnloaded(*this);
 }
 
-void World::loadScene(std::string_view name) { pendingScene_ = std::string(name); }
+void World::loadScene(std::string_view name) {
+    pendingScene_ = std::string(name);
+}
 
 bool World::loadSceneNow(std::string_view name) {
     Scope scope(*this);
@@ -513,17 +587,19 @@ bool World::loadSceneNow(std::string_view name) {
     Building building;
     for (const auto& spec : scene->roots()) {
         if (GameObject* o = buildObject(spec, nullptr, scene->path(),
-                                         "/objects/" + std::to_string(building.sceneRoots.size()),
-                                         nullptr, building)) {
+                                        "/objects/" + std::to_string(building.sceneRoots.size()),
+                                        nullptr, building)) {
             building.sceneRoots.push_back(o);
         }
     }
     applyFields(building);
     --buildingDepth_;
     for (GameObject* o : building.created) {
-        if (!o->destroyed() && o->activeInHierarchy()) awakeObject(*o);
+        if (!o->destroyed() && o->activeInHierarchy())
+            awakeObject(*o);
     }
-    for (auto& listener : sceneListeners_) listener(sceneName_);
+    for (auto& listener : sceneListeners_)
+        listener(sceneName_);
     return true;
 }
 

@@ -94,10 +94,10 @@ public:
 
     // Runs a registered operation by name, as a button binding or a timed callback does.
     bool callOperation(Component& component, std::string_view op,
-                       const nlohmann::json& args = nlohmann::json::array());
+                       const nlohmann::json& args = nlohmann::json());
     // Finds the first component on the object with that operation.
     bool callOperation(GameObject& object, std::string_view op,
-                       const nlohmann::json& args = nlohmann::json::array());
+                       const nlohmann::json& args = nlohmann::json());
 
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
@@ -181,8 +181,10 @@ private:
 template <class T>
 T* World::findObjectOfType() const {
     for (GameObject* o : objects_) {
-        if (o->destroyed() || !o->activeInHierarchy()) continue;
-        if (T* t = o->getComponent<T>()) return t;
+        if (o->destroyed() || !o->activeInHierarchy())
+            continue;
+        if (T* t = o->getComponent<T>())
+            return t;
     }
     return nullptr;
 }
@@ -191,15 +193,18 @@ template <class T>
 std::vector<T*> World::findObjectsOfType() const {
     std::vector<T*> out;
     for (GameObject* o : objects_) {
-        if (o->destroyed() || !o->activeInHierarchy()) continue;
-        for (T* t : o->getComponents<T>()) out.push_back(t);
+        if (o->destroyed() || !o->activeInHierarchy())
+            continue;
+        for (T* t : o->getComponents<T>())
+            out.push_back(t);
     }
     return out;
 }
 
 template <class S>
 S& World::system() {
-    if (S* existing = findSystem<S>()) return *existing;
+    if (S* existing = findSystem<S>())
+        return *existing;
     auto owned = std::make_unique<S>();
     S& ref = *owned;
     systemsByType_[typeid(S)] = owned.get();

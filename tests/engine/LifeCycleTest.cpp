@@ -9,18 +9,21 @@ using ::testing::Test;
 
 class LifeCycle : public Test, public TestWorld {};
 
-GameObject* spawnPair(World& world) { return world.instantiate("Test/Pair", Vec3(0), Quat(1, 0, 0, 0)); }
+GameObject* spawnPair(World& world) {
+    return world.instantiate("Test/Pair", Vec3(0), Quat(1, 0, 0, 0));
+}
 
 TEST_F(LifeCycle, CreationRunsForEveryActiveObjectBeforeAnySetUp) {
     GameObject* root = spawnPair(world);
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(journal(), (std::vector<std::string>{"root:awake", "root:enable", "child:awake",
-                                                    "child:enable"}));
+                                                   "child:enable"}));
     Probe::journal().clear();
-    for (Probe* p : root->getComponentsInChildren<Probe>(true)) p->logUpdates = true;
+    for (Probe* p : root->getComponentsInChildren<Probe>(true))
+        p->logUpdates = true;
     frames(1);
     EXPECT_EQ(journal(), (std::vector<std::string>{"root:start", "child:start", "root:update",
-                                                    "child:update", "root:late", "child:late"}));
+                                                   "child:update", "root:late", "child:late"}));
 }
 
 TEST_F(LifeCycle, DesignTimeFieldsAreSetBeforeCreation) {
@@ -67,7 +70,7 @@ TEST_F(LifeCycle, DestructionTakesEffectAtTheEndOfTheFrame) {
     EXPECT_FALSE(leaf.alive());
     EXPECT_EQ(world.find("Pair"), nullptr);
     EXPECT_EQ(journal(), (std::vector<std::string>{"root:disable", "child:disable", "root:destroy",
-                                                    "child:destroy"}));
+                                                   "child:destroy"}));
 }
 
 TEST_F(LifeCycle, DelayedDestructionCountsScaledSeconds) {
@@ -98,11 +101,10 @@ struct Maker : Behaviour {
     static constexpr const char* kTypeName = "Maker";
     ObjectRef made;
     void update() override {
-        if (made) return;
+        if (made)
+            return;
         GameObject& o = world().createObject("made");
-        auto& p = o.addComponent<Probe>();
-        p.label = "made";
-        p.logUpdates = true;
+        o.addComponent<Probe>("made").logUpdates = true;
         made = ObjectRef(&o);
     }
 };
@@ -113,13 +115,12 @@ TEST_F(LifeCycle, ObjectCreatedDuringUpdateStartsNextFrame) {
     EXPECT_EQ(journal(), (std::vector<std::string>{"made:awake", "made:enable"}));
     frames(1);
     EXPECT_EQ(journal(), (std::vector<std::string>{"made:awake", "made:enable", "made:start",
-                                                    "made:update", "made:late"}));
+                                                   "made:update", "made:late"}));
 }
 
 TEST_F(LifeCycle, DisabledComponentSkipsUpdatesAndHearsEnableAgain) {
     GameObject& o = world.createObject("o");
-    auto& p = o.addComponent<Probe>();
-    p.label = "p";
+    auto& p = o.addComponent<Probe>("p");
     frames(2);
     EXPECT_EQ(p.updates, 2);
     p.setEnabled(false);
@@ -129,7 +130,7 @@ TEST_F(LifeCycle, DisabledComponentSkipsUpdatesAndHearsEnableAgain) {
     frames(1);
     EXPECT_EQ(p.updates, 3);
     EXPECT_EQ(journal(), (std::vector<std::string>{"p:awake", "p:enable", "p:start", "p:disable",
-                                                    "p:enable"}));
+                                                   "p:enable"}));
 }
 
 TEST_F(LifeCycle, RemovedComponentIsGoneAtTheEndOfTheFrame) {

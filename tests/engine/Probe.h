@@ -23,6 +23,9 @@ public:
         t.op("Add", &Probe::Add);
     }
 
+    Probe() = default;
+    explicit Probe(std::string name) : label(std::move(name)) {}
+
     std::string label;
     int count = 0;
     float speed = 0;
@@ -41,10 +44,12 @@ public:
     void start() override { note("start"); }
     void update() override {
         ++updates;
-        if (logUpdates) note("update");
+        if (logUpdates)
+            note("update");
     }
     void lateUpdate() override {
-        if (logUpdates) note("late");
+        if (logUpdates)
+            note("late");
     }
     void onDisable() override { note("disable"); }
     void onDestroy() override { note("destroy"); }
@@ -57,7 +62,9 @@ public:
     bool logUpdates = false;
 };
 
-inline std::string testAssets() { return std::string(SIEGELINE_TEST_DATA) + "/assets"; }
+inline std::string testAssets() {
+    return std::string(SIEGELINE_TEST_DATA) + "/assets";
+}
 
 // A world on the test data, with Probe registered and a fixed 1/60 s frame.
 struct TestWorld {
@@ -70,7 +77,8 @@ struct TestWorld {
         Probe::journal().clear();
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) world.step(0);
+        for (int i = 0; i < n; ++i)
+            world.step(0);
     }
     std::vector<std::string> journal() const { return Probe::journal(); }
 };

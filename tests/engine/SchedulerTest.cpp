@@ -58,7 +58,8 @@ TEST_F(Timed, CallbacksEndWithTheirObject) {
 TEST_F(Timed, UnknownOperationIsALoggedErrorNotACrash) {
     std::vector<std::string> errors;
     world.log().addListener([&](LogLevel level, std::string_view text) {
-        if (level == LogLevel::Error) errors.emplace_back(text);
+        if (level == LogLevel::Error)
+            errors.emplace_back(text);
     });
     probe().invoke("NoSuchOperation", 0.1f);
     frames(10);
@@ -75,7 +76,8 @@ struct Chain : Behaviour {
     std::vector<std::uint64_t> frames;
     void Step() {
         frames.push_back(world().time().frameCount);
-        if (frames.size() < 3) invoke("Step", 0);
+        if (frames.size() < 3)
+            invoke("Step", 0);
     }
 };
 

@@ -20,7 +20,8 @@ TEST_F(Templates, NestedTemplatesAndTemplateReferences) {
     auto* innerProbe = inner->gameObject().getComponent<Probe>();
     ASSERT_TRUE(innerProbe->other);
     EXPECT_EQ(innerProbe->other.get(), &inner->find("Child/Leaf")->gameObject());
-    GameObject* copy = world.instantiate(*probe->spawn.get(), Vec3(1, 2, 3), math::euler({0, 90, 0}));
+    GameObject* copy =
+        world.instantiate(*probe->spawn.get(), Vec3(1, 2, 3), math::euler({0, 90, 0}));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->transform().position(), Vec3(1, 2, 3));
 }
@@ -35,7 +36,8 @@ class BadTemplates : public ::testing::TestWithParam<BadCase>, public TestWorld 
 TEST_P(BadTemplates, AreErrorsNamingTheFileAndThePlace) {
     std::vector<std::string> errors;
     world.log().addListener([&](LogLevel level, std::string_view text) {
-        if (level == LogLevel::Error) errors.emplace_back(text);
+        if (level == LogLevel::Error)
+            errors.emplace_back(text);
     });
     EXPECT_EQ(world.instantiate(GetParam().path, Vec3(0)), nullptr);
     EXPECT_EQ(world.objects().size(), 0u);
@@ -50,12 +52,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadCase{"Bad/UnknownType", "/components/0/type: unknown component \"Nope\""},
                       BadCase{"Bad/UnknownField", "/components/0/missing"},
                       BadCase{"Bad/BadValue", "/components/0/count: expected an integer"},
-                      BadCase{"Bad/MissingRef", "Test/Absent"},
-                      BadCase{"Bad/BadPath", "No/Such"}, BadCase{"Bad/Malformed", "not valid JSON"},
+                      BadCase{"Bad/MissingRef", "Test/Absent"}, BadCase{"Bad/BadPath", "No/Such"},
+                      BadCase{"Bad/Malformed", "not valid JSON"},
                       BadCase{"Bad/Loop", "refers to itself"},
                       BadCase{"Bad/UnknownKey", "/positon: unknown key"},
                       BadCase{"Bad/Absent", "no such template"},
-                      BadCase{"../etc/passwd", "not a valid resource path"}));
+                      BadCase{"../etc/passwd", "not a valid resource path"}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 }  // namespace
 }  // namespace sl::test

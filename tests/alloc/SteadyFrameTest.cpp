@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "engine/Task.h"
+#include "engine/World.h"
+
+// Counts every allocation of this test program.
+static std::atomic<long> gAllocations{0};
+
+void* operator new(std::size_t size) {
+    ++gAllocations;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+class Walker : public sl::Behaviour {
+public:
+    static constexpr const char* kTypeName = "Walker";
+    static void reflect(sl::TypeBuilder<Walker>& t) { t.op("Pulse", &Walker::Pulse); }
+    void start() override { invokeRepeating("Pulse", 0.1f, 0.1f); }
+    void update() override {
+        transform().translate(sl::Vec3(0, 0, world().time().deltaTime), sl::Space::World);
+    }
+    void Pulse() { ++pulses; }
+    int pulses = 0;
+};
+
+sl::Task forever() {
+    for (;;)
+        co_await sl::WaitForSeconds{0.05f};
+}
+
+TEST(SteadyFrame, AllocatesNothing) {
+    sl::World world(sl::WorldOptions{SIEGELINE_ASSETS_DIR, 1});
+    sl::World::Scope scope(world);
+    world.log().setStderrEnabled(false);
+    world.types().add<Walker>();
+    world.time().fixedStep = 1.0f / 60.0f;
+    std::vector<Walker*> walkers;
+    for (int i = 0; i < 500; ++i) {
+        sl::GameObject& o = world.createObject("walker");
+        sl::GameObject& child = world.createObject("child", &o.transform());
+        (void)child;
+        walkers.push_back(&o.addComponent<Walker>());
+    }
+    walkers.front()->startCoroutine(forever());
+    for (int i = 0; i < 120; ++i)
+        world.step(0);  // warm up: buffers reach their steady size
+    const long before = gAllocations.load();
+    for (int i = 0; i < 600; ++i)
+        world.step(0);
+    EXPECT_EQ(gAllocations.load() - before, 0);
+    EXPECT_GT(walkers.back()->pulses, 60);
+}
+
+}  // namespace
