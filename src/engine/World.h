@@ -24,6 +24,13 @@
 
 namespace sl {
 
+// Size of the screen the game draws to, in pixels; the window or the headless runner sets it.
+struct Screen {
+    int width = 1280;
+    int height = 720;
+    float dpi = 96;
+};
+
 struct WorldOptions {
     std::string assetsDir = SIEGELINE_ASSETS_DIR;
     std::uint32_t seed = 0;  // 0: seeded from the clock
@@ -98,6 +105,9 @@ public:
     // Finds the first component on the object with that operation.
     bool callOperation(GameObject& object, std::string_view op,
                        const nlohmann::json& args = nlohmann::json());
+
+    Screen& screen() { return screen_; }
+    const Screen& screen() const { return screen_; }
 
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
@@ -176,6 +186,7 @@ private:
     std::uint64_t sceneLoads_ = 0;
     std::vector<std::function<void(const std::string&)>> sceneListeners_;
     bool quitRequested_ = false;
+    Screen screen_;
 };
 
 template <class T>
