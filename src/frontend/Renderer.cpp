@@ -1,0 +1,552 @@
+#include "frontend/Renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <unordered_map>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "frontend/CameraMath.h"
+#include "frontend/GlApi.h"
+#include "frontend/MeshFactory.h"
+
+namespace sl::frontend {
+namespace {
+
+const char* const kSceneVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec4 i_model0;
+layout(location = 3) in vec4 i_model1;
+layout(location = 4) in vec4 i_model2;
+layout(location = 5) in vec4 i_model3;
+layout(location = 6) in vec4 i_colour;
+layout(location = 7) in vec4 i_normal0;
+layout(location = 8) in vec4 i_normal1;
+layout(location = 9) in vec4 i_normal2;
+
+uniform mat4 u_view;
+uniform mat4 u_projection;
+uniform int u_billboard;  // 0 no, 1 square, 2 round spot
+uniform vec3 u_cameraRight;
+uniform vec3 u_cameraUp;
+uniform vec3 u_cameraForward;
+
+out vec3 v_normal;
+out vec4 v_colour;
+out float v_emission;
+out float v_distance;
+out vec2 v_local;
+
+void main() {
+    mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
+    vec3 world;
+    v_local = a_position.xy;
+    if (u_billboard != 0) {
+        vec3 centre = model[3].xyz;
+        world = centre + u_cameraRight * (a_position.x * length(model[0].xyz)) +
+                u_cameraUp * (a_position.y * length(model[1].xyz));
+        v_normal = -u_cameraForward;
+    } else {
+        world = (model * vec4(a_position, 1.0)).xyz;
+        v_normal = mat3(i_normal0.xyz, i_normal1.xyz, i_normal2.xyz) * a_normal;
+    }
+    vec4 eye = u_view * vec4(world, 1.0);
+    v_colour = i_colour;
+    v_emission = i_normal0.w;
+    v_distance = length(eye.xyz);
+    gl_Position = u_projection * eye;
+}
+)";
+
+const char* const kSceneFragmentShader = R"(#version 330 core
+in vec3 v_normal;
+in vec4 v_colour;
+in float v_emission;
+in float v_distance;
+in vec2 v_local;
+
+uniform int u_billboard;
+uniform vec3 u_toLight;
+uniform vec3 u_lightColour;
+uniform vec3 u_ambient;
+uniform int u_fogMode;  // -1 off, 0 linear, 1 exponential, 2 exponential squared
+uniform vec3 u_fogColour;
+uniform float u_fogStart;
+uniform float u_fogEnd;
+uniform float u_fogDensity;
+
+out vec4 o_colour;
+
+void main() {
+    vec3 n = normalize(v_normal);
+    float diffuse = max(dot(n, u_toLight), 0.0);
+    vec3 lit = v_colour.rgb * (u_ambient + u_lightColour * diffuse);
+    vec3 colour = mix(lit, v_colour.rgb, clamp(v_emission, 0.0, 1.0));
+    float visible = 1.0;
+    if (u_fogMode == 0) {
+        visible = (u_fogEnd - v_distance) / max(u_fogEnd - u_fogStart, 1e-4);
+    } else if (u_fogMode == 1) {
+        visible = exp(-u_fogDensity * v_distance);
+    } else if (u_fogMode == 2) {
+        float d = u_fogDensity * v_distance;
+        visible = exp(-d * d);
+    }
+    colour = mix(u_fogColour, colour, clamp(visible, 0.0, 1.0));
+    float alpha = v_colour.a;
+    if (u_billboard == 2) {
+        alpha *= 1.0 - smoothstep(0.2, 0.5, length(v_local));
+    }
+    o_colour = vec4(colour, alpha);
+}
+)";
+
+const char* const kUiVertexShader = R"(#version 330 core
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_colour;
+uniform mat4 u_projection;
+out vec2 v_uv;
+out vec4 v_colour;
+void main() {
+    v_uv = a_uv;
+    v_colour = a_colour;
+    gl_Position = u_projection * vec4(a_position, 0.0, 1.0);
+}
+)";
+
+const char* const kUiFragmentShader = R"(#version 330 core
+in vec2 v_uv;
+in vec4 v_colour;
+uniform sampler2D u_texture;
+out vec4 o_colour;
+void main() {
+    o_colour = texture(u_texture, v_uv) * v_colour;
+}
+)";
+
+GLuint compile(GLenum type, const char* source, std::string& error) {
+    const GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        error = std::string("shader does not compile: ") + log;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint link(const char* vertexSource, const char* fragmentSource, std::string& error) {
+    const GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, error);
+    if (vs == 0) {
+        return 0;
+    }
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource, error);
+    if (fs == 0) {
+        glDeleteShader(vs);
+        return 0;
+    }
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        char log[1024] = {};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        error = std::string("shader program does not link: ") + log;
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+bool hasGl33() {
+    GLint major = 0;
+    GLint minor = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    return major > 3 || (major == 3 && minor >= 3);
+}
+
+// Grows a streaming buffer when needed and uploads `bytes` from the start. Respecifying the
+// storage each frame lets the driver hand out fresh memory instead of waiting on last frame.
+void upload(GLuint buffer, std::size_t& capacity, const void* data, std::size_t bytes) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    capacity = std::max(bytes, capacity);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+}  // namespace
+
+struct Renderer::Gl {
+    struct Mesh {
+        GLuint vao = 0;
+        GLuint vertices = 0;
+        GLuint indices = 0;
+        GLsizei indexCount = 0;
+    };
+
+    std::array<Mesh, kMeshKindCount> meshes{};
+    GLuint instanceBuffer = 0;
+    std::size_t instanceCapacity = 0;
+
+    GLuint sceneProgram = 0;
+    GLint uView = -1, uProjection = -1, uBillboard = -1, uCameraRight = -1, uCameraUp = -1,
+          uCameraForward = -1, uToLight = -1, uLightColour = -1, uAmbient = -1, uFogMode = -1,
+          uFogColour = -1, uFogStart = -1, uFogEnd = -1, uFogDensity = -1;
+
+    GLuint uiProgram = 0;
+    GLint uUiProjection = -1, uUiTexture = -1;
+    GLuint uiVao = 0;
+    GLuint uiBuffer = 0;
+    std::size_t uiCapacity = 0;
+    GLuint white = 0;
+
+    std::unordered_map<TextureId, GLuint> textures;
+    TextureId nextTexture = 1;
+
+    void release() {
+        for (Mesh& m : meshes) {
+            glDeleteVertexArrays(1, &m.vao);
+            glDeleteBuffers(1, &m.vertices);
+            glDeleteBuffers(1, &m.indices);
+            m = {};
+        }
+        glDeleteBuffers(1, &instanceBuffer);
+        glDeleteProgram(sceneProgram);
+        glDeleteProgram(uiProgram);
+        glDeleteVertexArrays(1, &uiVao);
+        glDeleteBuffers(1, &uiBuffer);
+        glDeleteTextures(1, &white);
+        for (auto& [id, name] : textures) {
+            glDeleteTextures(1, &name);
+        }
+        textures.clear();
+    }
+};
+
+Renderer::Renderer() = default;
+
+Renderer::~Renderer() {
+    shutdown();
+}
+
+bool Renderer::init(const std::string& fontDirectory, std::string& error) {
+    shutdown();
+    if (!hasGl33()) {
+        const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        error = std::string("OpenGL 3.3 is needed, the driver offers ") +
+                (version != nullptr ? version : "none");
+        return false;
+    }
+    auto gl = std::make_unique<Gl>();
+    gl->sceneProgram = link(kSceneVertexShader, kSceneFragmentShader, error);
+    gl->uiProgram = gl->sceneProgram != 0 ? link(kUiVertexShader, kUiFragmentShader, error) : 0;
+    if (gl->uiProgram == 0) {
+        gl->release();
+        return false;
+    }
+    if (!_text.open(fontDirectory, error)) {
+        gl->release();
+        return false;
+    }
+
+    const GLuint sp = gl->sceneProgram;
+    gl->uView = glGetUniformLocation(sp, "u_view");
+    gl->uProjection = glGetUniformLocation(sp, "u_projection");
+    gl->uBillboard = glGetUniformLocation(sp, "u_billboard");
+    gl->uCameraRight = glGetUniformLocation(sp, "u_cameraRight");
+    gl->uCameraUp = glGetUniformLocation(sp, "u_cameraUp");
+    gl->uCameraForward = glGetUniformLocation(sp, "u_cameraForward");
+    gl->uToLight = glGetUniformLocation(sp, "u_toLight");
+    gl->uLightColour = glGetUniformLocation(sp, "u_lightColour");
+    gl->uAmbient = glGetUniformLocation(sp, "u_ambient");
+    gl->uFogMode = glGetUniformLocation(sp, "u_fogMode");
+    gl->uFogColour = glGetUniformLocation(sp, "u_fogColour");
+    gl->uFogStart = glGetUniformLocation(sp, "u_fogStart");
+    gl->uFogEnd = glGetUniformLocation(sp, "u_fogEnd");
+    gl->uFogDensity = glGetUniformLocation(sp, "u_fogDensity");
+    gl->uUiProjection = glGetUniformLocation(gl->uiProgram, "u_projection");
+    gl->uUiTexture = glGetUniformLocation(gl->uiProgram, "u_texture");
+
+    glGenBuffers(1, &gl->instanceBuffer);
+    for (int k = 0; k < kMeshKindCount; ++k) {
+        const MeshData data = MeshFactory::build(static_cast<MeshKind>(k));
+        Gl::Mesh& m = gl->meshes[k];
+        glGenVertexArrays(1, &m.vao);
+        glBindVertexArray(m.vao);
+        glGenBuffers(1, &m.vertices);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                     data.vertices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glGenBuffers(1, &m.indices);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+                     data.indices.data(), GL_STATIC_DRAW);
+        m.indexCount = static_cast<GLsizei>(data.indices.size());
+        for (GLuint a = 2; a <= 9; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+    }
+
+    glGenVertexArrays(1, &gl->uiVao);
+    glBindVertexArray(gl->uiVao);
+    glGenBuffers(1, &gl->uiBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, gl->uiBuffer);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, colour)));
+    glBindVertexArray(0);
+
+    const std::uint8_t whitePixel[4] = {255, 255, 255, 255};
+    glGenTextures(1, &gl->white);
+    glBindTexture(GL_TEXTURE_2D, gl->white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, whitePixel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    _gl = std::move(gl);
+    return true;
+}
+
+void Renderer::shutdown() {
+    _text.close();
+    if (_gl) {
+        _gl->release();
+        _gl.reset();
+    }
+}
+
+TextureId Renderer::createTexture(const RgbaImage& image, bool smooth) {
+    if (!_gl || image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() != static_cast<std::size_t>(image.width) * image.height * 4u) {
+        return 0;
+    }
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    if (image.width > maxSize || image.height > maxSize) {
+        return 0;
+    }
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, image.pixels.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    const GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const TextureId id = _gl->nextTexture++;
+    _gl->textures.emplace(id, name);
+    return id;
+}
+
+TextureId Renderer::loadTexture(const std::string& pngPath, std::string& error) {
+    RgbaImage image;
+    if (!PngFile::read(pngPath, image, error)) {
+        return 0;
+    }
+    const TextureId id = createTexture(image);
+    if (id == 0) {
+        error = "cannot make a texture of " + pngPath;
+    }
+    return id;
+}
+
+void Renderer::destroyTexture(TextureId texture) {
+    if (!_gl) {
+        return;
+    }
+    if (const auto it = _gl->textures.find(texture); it != _gl->textures.end()) {
+        glDeleteTextures(1, &it->second);
+        _gl->textures.erase(it);
+    }
+}
+
+void Renderer::render(const RenderFrame& frame, const Viewport& viewport) {
+    _stats = {};
+    if (!_gl || viewport.drawableWidth <= 0 || viewport.drawableHeight <= 0) {
+        return;
+    }
+    glViewport(0, 0, viewport.drawableWidth, viewport.drawableHeight);
+    const glm::vec4& clear = frame.camera.clearColour;
+    glClearColor(clear.r, clear.g, clear.b, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    drawScene(frame, viewport);
+    drawUi(frame, viewport);
+    _text.endFrame();
+}
+
+void Renderer::drawScene(const RenderFrame& frame, const Viewport& viewport) {
+    _instances.build(frame.instances, frame.camera.position);
+    const std::vector<InstanceData>& data = _instances.data();
+    _stats.instances = data.size();
+    if (data.empty()) {
+        return;
+    }
+    Gl& gl = *_gl;
+    upload(gl.instanceBuffer, gl.instanceCapacity, data.data(), data.size() * sizeof(InstanceData));
+
+    const Camera& camera = frame.camera;
+    const float aspect =
+        static_cast<float>(viewport.drawableWidth) / static_cast<float>(viewport.drawableHeight);
+    const glm::mat4 view = CameraMath::view(camera);
+    const glm::mat4 projection = CameraMath::projection(camera, aspect);
+    const Lighting& light = frame.lighting;
+    const float lightLength = glm::length(light.direction);
+    const glm::vec3 toLight =
+        lightLength > 1e-6f ? -light.direction / lightLength : glm::vec3(0.0f, 1.0f, 0.0f);
+    const Fog& fog = frame.fog;
+
+    glUseProgram(gl.sceneProgram);
+    glUniformMatrix4fv(gl.uView, 1, GL_FALSE, glm::value_ptr(view));
+    glUniformMatrix4fv(gl.uProjection, 1, GL_FALSE, glm::value_ptr(projection));
+    glUniform3fv(gl.uCameraRight, 1, glm::value_ptr(CameraMath::right(camera)));
+    glUniform3fv(gl.uCameraUp, 1, glm::value_ptr(CameraMath::up(camera)));
+    glUniform3fv(gl.uCameraForward, 1, glm::value_ptr(CameraMath::forward(camera)));
+    glUniform3fv(gl.uToLight, 1, glm::value_ptr(toLight));
+    glUniform3fv(gl.uLightColour, 1, glm::value_ptr(light.colour * light.intensity));
+    glUniform3fv(gl.uAmbient, 1, glm::value_ptr(light.ambientColour * light.ambientIntensity));
+    glUniform1i(gl.uFogMode, fog.enabled ? static_cast<int>(fog.mode) : -1);
+    glUniform3fv(gl.uFogColour, 1, glm::value_ptr(fog.colour));
+    glUniform1f(gl.uFogStart, fog.start);
+    glUniform1f(gl.uFogEnd, fog.end);
+    glUniform1f(gl.uFogDensity, fog.density);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // Meshes are counter-clockwise from outside in world space; the z mirror in the view matrix
+    // makes them clockwise on screen.
+    glFrontFace(GL_CW);
+    glDisable(GL_BLEND);
+
+    bool blending = false;
+    for (const InstanceBatch& batch : _instances.batches()) {
+        if (batch.blended && !blending) {
+            blending = true;
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+        }
+        const Gl::Mesh& mesh = gl.meshes[static_cast<int>(batch.kind)];
+        glBindVertexArray(mesh.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, gl.instanceBuffer);
+        const std::size_t base = batch.first * sizeof(InstanceData);
+        const std::size_t vec4Size = sizeof(glm::vec4);
+        for (GLuint a = 0; a < 8; ++a) {
+            glVertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                                  reinterpret_cast<void*>(base + a * vec4Size));
+        }
+        const int billboard =
+            batch.kind == MeshKind::Quad ? 1 : (batch.kind == MeshKind::Particle ? 2 : 0);
+        glUniform1i(gl.uBillboard, billboard);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(batch.count));
+        ++_stats.drawCalls;
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+void Renderer::drawUi(const RenderFrame& frame, const Viewport& viewport) {
+    if (frame.ui.empty()) {
+        return;
+    }
+    Gl& gl = *_gl;
+    _text.setPixelRatio(viewport.pixelRatio());
+    _ui.clear();
+    auto glName = [&gl](TextureId id) -> std::uint32_t {
+        if (id == 0) {
+            return 0;
+        }
+        const auto it = gl.textures.find(id);
+        return it != gl.textures.end() ? it->second : 0;
+    };
+    for (const UiCommand& command : frame.ui) {
+        switch (command.kind) {
+            case UiCommandKind::FilledRect:
+                _ui.addQuad(command.filled.rect, {0, 0, 1, 1}, command.filled.colour, 0);
+                break;
+            case UiCommandKind::Image: {
+                const UiImage& image = command.image;
+                _ui.addFilledImage(image.rect, image.uv, image.tint, glName(image.texture),
+                                   image.fillAmount, image.fillOrigin);
+                break;
+            }
+            case UiCommandKind::Text:
+                _textQuads.clear();
+                _text.quads(command.text, _textQuads);
+                for (const TextQuad& q : _textQuads) {
+                    _ui.addQuad(q.rect, {0, 0, 1, 1}, q.colour, q.texture);
+                }
+                break;
+        }
+    }
+    const std::vector<UiVertex>& vertices = _ui.vertices();
+    _stats.uiQuads = vertices.size() / 6;
+    if (vertices.empty()) {
+        return;
+    }
+    upload(gl.uiBuffer, gl.uiCapacity, vertices.data(), vertices.size() * sizeof(UiVertex));
+
+    const float w = viewport.windowWidth > 0.0f ? viewport.windowWidth
+                                                : static_cast<float>(viewport.drawableWidth);
+    const float h = viewport.windowHeight > 0.0f ? viewport.windowHeight
+                                                 : static_cast<float>(viewport.drawableHeight);
+    const glm::mat4 projection = glm::ortho(0.0f, w, h, 0.0f, -1.0f, 1.0f);
+    glUseProgram(gl.uiProgram);
+    glUniformMatrix4fv(gl.uUiProjection, 1, GL_FALSE, glm::value_ptr(projection));
+    glUniform1i(gl.uUiTexture, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(gl.uiVao);
+    for (const UiBatch& batch : _ui.batches()) {
+        glBindTexture(GL_TEXTURE_2D, batch.texture != 0 ? batch.texture : gl.white);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.firstVertex),
+                     static_cast<GLsizei>(batch.vertexCount));
+        ++_stats.drawCalls;
+    }
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+}
+
+}  // namespace sl::frontend

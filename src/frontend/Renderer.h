@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontend/InstanceBatcher.h"
+#include "frontend/PngFile.h"
+#include "frontend/RenderFrame.h"
+#include "frontend/TextRenderer.h"
+#include "frontend/UiBatcher.h"
+
+namespace sl::frontend {
+
+struct RenderStats {
+    int drawCalls = 0;
+    std::size_t instances = 0;
+    std::size_t uiQuads = 0;
+};
+
+// Draws RenderFrames with OpenGL 3.3 core: the 3-D instances with one instanced call per mesh
+// kind and pass (Lambert + ambient + fog), then the 2-D commands on top. Needs the window's GL
+// context current for init, render, textures and shutdown.
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    bool init(const std::string& fontDirectory, std::string& error);
+    void shutdown();
+    bool ready() const { return _gl != nullptr; }
+
+    void render(const RenderFrame& frame, const Viewport& viewport);
+
+    // Textures for UiImage; 0 means failure (and draws as a plain rectangle).
+    TextureId createTexture(const RgbaImage& image, bool smooth = true);
+    TextureId loadTexture(const std::string& pngPath, std::string& error);
+    void destroyTexture(TextureId texture);
+
+    TextRenderer& text() { return _text; }
+    const RenderStats& stats() const { return _stats; }
+
+private:
+    struct Gl;
+
+    void drawScene(const RenderFrame& frame, const Viewport& viewport);
+    void drawUi(const RenderFrame& frame, const Viewport& viewport);
+
+    std::unique_ptr<Gl> _gl;
+    InstanceBatcher _instances;
+    UiBatcher _ui;
+    TextRenderer _text;
+    std::vector<TextQuad> _textQuads;
+    RenderStats _stats;
+};
+
+}  // namespace sl::frontend
