@@ -114,7 +114,32 @@ void addArmy(std::vector<MeshInstance>& out, float x0, float direction, const gl
     }
 }
 
-RenderFrame buildScene(float time, const Viewport& viewport, const RenderStats& stats, float fps) {
+// A small shield emblem drawn in code, to show textured images.
+RgbaImage shieldImage() {
+    RgbaImage image{64, 64, {}};
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const float u = (static_cast<float>(x) - 31.5f) / 32.0f;
+            const float v = static_cast<float>(y) / 64.0f;
+            const float halfWidth =
+                v < 0.5f ? 0.9f : 0.9f * std::sqrt(std::max(0.0f, 1.0f - (v - 0.5f) * 2.0f));
+            const bool inside = std::abs(u) < halfWidth;
+            const bool rim = inside && std::abs(u) > halfWidth - 0.14f;
+            const bool cross = std::abs(u) < 0.12f || std::abs(v - 0.4f) < 0.06f;
+            std::uint8_t r = 40, g = 80, b = 200, a = inside ? 255 : 0;
+            if (rim || (inside && cross)) {
+                r = 240;
+                g = 200;
+                b = 70;
+            }
+            image.pixels.insert(image.pixels.end(), {r, g, b, a});
+        }
+    }
+    return image;
+}
+
+RenderFrame buildScene(float time, const Viewport& viewport, const RenderStats& stats, float fps,
+                       TextureId shield) {
     RenderFrame frame;
     Camera& camera = frame.camera;
     camera.position = {4.0f * std::sin(time * 0.3f), 15.0f, -30.0f};
@@ -189,6 +214,17 @@ RenderFrame buildScene(float time, const Viewport& viewport, const RenderStats& 
     bar.fillAmount = 0.5f + 0.45f * std::sin(time * 0.7f);
     ui.push_back(UiCommand::makeImage(bar));
 
+    UiImage emblem;
+    emblem.rect = {190, 8, 48, 48};
+    emblem.texture = shield;
+    ui.push_back(UiCommand::makeImage(emblem));
+    UiImage health;
+    health.rect = {250, 24, 120, 16};
+    health.tint = {0.9f, 0.2f, 0.2f, 1.0f};
+    health.fillAmount = 0.7f;
+    health.fillOrigin = FillOrigin::Right;
+    ui.push_back(UiCommand::makeImage(health));
+
     const char* buttons[] = {"Defend", "Attack", "Play"};
     for (int i = 0; i < 3; ++i) {
         const UiRect r{20.0f + static_cast<float>(i) * 140.0f, h - 70.0f, 124.0f, 48.0f};
@@ -243,6 +279,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    const TextureId shield = renderer.createTexture(shieldImage());
+
     AudioOutput audio;
     audio.open({options.assets + "/sounds"});
     std::printf("frontend_demo: %s\n", audio.status().c_str());
@@ -271,7 +309,7 @@ int main(int argc, char** argv) {
         const float time =
             options.frames > 0 ? static_cast<float>(frame) / 60.0f : static_cast<float>(now);
         const Viewport viewport = window.viewport();
-        renderer.render(buildScene(time, viewport, renderer.stats(), fps), viewport);
+        renderer.render(buildScene(time, viewport, renderer.stats(), fps, shield), viewport);
         if (options.frames > 0 && frame >= options.frames) {
             if (!options.screenshot.empty()) {
                 if (!Screenshot::save(viewport.drawableWidth, viewport.drawableHeight,
