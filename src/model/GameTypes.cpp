@@ -1,12 +1,21 @@
 #include "model/GameTypes.h"
 
+#include "battle/BattleTypes.h"
+#include "campaign/CampaignTypes.h"
 #include "engine/TypeRegistry.h"
+#include "model/ModelTypes.h"
+#include "multiplayer/MultiplayerTypes.h"
+#include "presentation/PresentationTypes.h"
 
 namespace sl {
 
 void registerGameTypes(TypeRegistry& types) {
     // One call per subsystem folder, each listing its own classes.
-    (void)types;
+    registerModelTypes(types);
+    registerPresentationTypes(types);
+    registerBattleTypes(types);
+    registerCampaignTypes(types);
+    registerMultiplayerTypes(types);
 }
 
 }  // namespace sl

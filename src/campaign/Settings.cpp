@@ -1,0 +1,7 @@
+#include "campaign/Settings.h"
+
+namespace sl {
+
+ObjectRef Settings::settingsMenuStatic;
+
+}  // namespace sl

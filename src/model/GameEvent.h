@@ -1,0 +1,95 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/ObjectRef.h"
+
+namespace sl {
+
+// A parameterless multicast notification. Handlers run in subscription order; a raise calls the
+// handlers registered when it began, whatever they subscribe or unsubscribe meanwhile.
+// Receivers are held as handles: one whose component is gone is skipped, never called.
+class GameEvent {
+public:
+    GameEvent() = default;
+    GameEvent(const GameEvent&) = delete;
+    GameEvent& operator=(const GameEvent&) = delete;
+
+    template <class T>
+    void subscribe(T& receiver, void (T::*method)()) {
+        update(makeHandler(receiver, method), true);
+    }
+    // Removes the last registration of this receiver and method; nothing if there is none.
+    template <class T>
+    void unsubscribe(T& receiver, void (T::*method)()) {
+        update(makeHandler(receiver, method), false);
+    }
+    void subscribe(void (*function)()) { update(makeHandler(function), true); }
+    void unsubscribe(void (*function)()) { update(makeHandler(function), false); }
+
+    void raise() const;
+
+    std::size_t subscriberCount() const;
+    bool hasSubscribers() const { return subscriberCount() != 0; }
+    // Drops every registration (a fresh run in tests).
+    void clear();
+
+private:
+    using MethodBytes = std::array<unsigned char, 2 * sizeof(void*)>;
+    struct Handler {
+        ObjectRef object;  // empty for a free function
+        std::uint64_t serial = 0;
+        void (*thunk)(Component*, const MethodBytes&) = nullptr;
+        MethodBytes method{};
+        bool sameAs(const Handler& other) const {
+            return object == other.object && serial == other.serial && thunk == other.thunk &&
+                   method == other.method;
+        }
+    };
+    using List = std::vector<Handler>;
+
+    template <class T>
+    static void callMember(Component* receiver, const MethodBytes& bytes) {
+        void (T::*method)();
+        std::memcpy(&method, bytes.data(), sizeof(method));
+        (static_cast<T*>(receiver)->*method)();
+    }
+    static void callFunction(Component*, const MethodBytes& bytes) {
+        void (*function)();
+        std::memcpy(&function, bytes.data(), sizeof(function));
+        function();
+    }
+
+    template <class T>
+    static Handler makeHandler(T& receiver, void (T::*method)()) {
+        static_assert(std::is_base_of_v<Component, T>, "receivers are components");
+        static_assert(sizeof(method) <= sizeof(MethodBytes));
+        Handler h;
+        h.object = ObjectRef(&receiver.gameObject());
+        h.serial = receiver.serial();
+        h.thunk = &callMember<T>;
+        std::memcpy(h.method.data(), &method, sizeof(method));
+        return h;
+    }
+    static Handler makeHandler(void (*function)()) {
+        Handler h;
+        h.thunk = &callFunction;
+        std::memcpy(h.method.data(), &function, sizeof(function));
+        return h;
+    }
+
+    // Copy, change, compare-and-swap until no other writer got in between.
+    void update(const Handler& handler, bool add);
+
+    std::atomic<std::shared_ptr<const List>> handlers_;
+};
+
+}  // namespace sl

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace sl {
+
+class TypeRegistry;
+
+// The battle model's behaviours.
+void registerModelTypes(TypeRegistry& types);
+
+}  // namespace sl

@@ -1,0 +1,7 @@
+#include "presentation/HUDFPS.h"
+
+namespace sl {
+
+float HUDFPS::fps = 0;
+
+}  // namespace sl

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace sl {
+
+class TypeRegistry;
+
+// Cameras, scenery and sound.
+void registerPresentationTypes(TypeRegistry& types);
+
+}  // namespace sl

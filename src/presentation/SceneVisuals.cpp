@@ -1,0 +1,7 @@
+#include "presentation/SceneVisuals.h"
+
+namespace sl {
+
+Ref<SceneVisuals> SceneVisuals::Instance;
+
+}  // namespace sl
