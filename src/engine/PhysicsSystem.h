@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "engine/Bounds.h"
+#include "engine/ColliderShape.h"
+#include "engine/Math.h"
+#include "engine/Ray.h"
+#include "engine/RaycastHit.h"
+#include "engine/System.h"
+
+namespace sl {
+
+class Collider;
+class GameObject;
+class Rigidbody;
+class World;
+
+// Layer 2 is left out of ray casts unless a mask names it.
+inline constexpr int kIgnoreRaycastLayer = 2;
+inline constexpr int kDefaultRaycastLayers = ~(1 << kIgnoreRaycastLayer);
+inline constexpr int kAllLayers = ~0;
+
+// Ray casts, rigid bodies and trigger contacts.
+//
+// Ray casts see every enabled collider on an active object whose layer is in the mask, triggers
+// included, at the colliders' current transforms. A ray that starts inside a collider does not hit
+// that collider.
+//
+// Each fixed step moves the non-kinematic bodies, then looks for overlaps between collider pairs
+// of which at least one is a trigger and at least one belongs to a rigid body (on its object or a
+// parent; two colliders of the same body never pair). When such an overlap begins, every enabled
+// component of both objects (and of the body's object, if the body sits on a parent) hears
+// onTriggerEnter with the other collider, once; it is heard again only after the pair has
+// separated, or after one side was disabled, deactivated or destroyed.
+class PhysicsSystem : public System {
+public:
+    static constexpr int kDefaultRaycastLayers = sl::kDefaultRaycastLayers;
+
+    bool raycast(const Ray& ray, RaycastHit& hit,
+                 float maxDistance = std::numeric_limits<float>::infinity(),
+                 int layerMask = kDefaultRaycastLayers) const;
+    // Every hit, nearest first.
+    std::vector<RaycastHit> raycastAll(const Ray& ray,
+                                       float maxDistance = std::numeric_limits<float>::infinity(),
+                                       int layerMask = kDefaultRaycastLayers) const;
+
+    Vec3 gravity() const { return gravity_; }
+    void setGravity(Vec3 g) { gravity_ = g; }
+    std::size_t colliderCount() const { return proxies_.size(); }
+    std::size_t bodyCount() const { return bodies_.size(); }
+    // Pairs overlapping after the last fixed step.
+    std::size_t contactCount() const { return touching_.size(); }
+
+    void fixedStep(World& world, float dt) override;
+    void sceneUnloaded(World& world) override;
+
+    // Called by colliders and bodies as they are enabled and disabled.
+    void addCollider(Collider& collider);
+    void removeCollider(Collider& collider);
+    void addBody(Rigidbody& body);
+    void removeBody(Rigidbody& body);
+
+private:
+    struct Proxy {
+        Collider* collider = nullptr;
+        std::uint32_t id = 0;
+        Rigidbody* body = nullptr;
+        ColliderShape shape;
+        Bounds box;
+        bool trigger = false;
+        bool swept = false;  // takes part in the sweep (finite, not a plane)
+    };
+    struct Contact {
+        std::uint64_t key;
+        std::uint32_t a;
+        std::uint32_t b;
+        bool operator<(const Contact& o) const { return key < o.key; }
+    };
+    struct Enter {
+        Collider* a;
+        Collider* b;
+    };
+
+    void integrate(float dt);
+    void refreshProxies();
+    void restOnGround();
+    void findContacts();
+    void consider(std::uint32_t i, std::uint32_t j);
+    void reportEnters();
+    Rigidbody* bodyOf(const GameObject& object) const;
+    static void deliver(GameObject& object, Collider& other);
+
+    Vec3 gravity_{0.0f, -9.81f, 0.0f};
+    std::vector<Proxy> proxies_;
+    std::vector<std::uint32_t> freeIds_;
+    std::uint32_t nextId_ = 1;
+    std::vector<Rigidbody*> bodies_;
+    std::vector<std::pair<const GameObject*, Rigidbody*>> bodyObjects_;  // sorted by object
+    std::vector<std::pair<float, std::uint32_t>> sweep_;                 // (min x, proxy)
+    std::vector<std::uint32_t> planes_;
+    std::vector<Contact> contacts_;
+    std::vector<std::uint64_t> touching_;  // sorted keys of the pairs overlapping now
+    std::vector<Enter> enters_;
+};
+
+}  // namespace sl

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "engine/Collider.h"
+
+namespace sl {
+
+// The ground: an endless horizontal plane at the height of the object (plus `center`), solid
+// below. Rays from above stop on it; anything reaching down to it touches it.
+class PlaneCollider : public Collider {
+public:
+    static constexpr const char* kTypeName = "PlaneCollider";
+    using ReflectBase = Collider;
+
+    ColliderShape worldShape() const override;
+};
+
+}  // namespace sl
