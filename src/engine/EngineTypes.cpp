@@ -1,5 +1,6 @@
 #include "engine/EngineTypes.h"
 
+#include "engine/Animator.h"
 #include "engine/BoxCollider.h"
 #include "engine/Camera.h"
 #include "engine/CapsuleCollider.h"
@@ -20,6 +21,7 @@ void registerEngineTypes(TypeRegistry& types) {
     types.add<PlaneCollider>();
     types.add<Rigidbody>();
     types.add<Camera>();
+    types.add<Animator>();
 }
 
 }  // namespace sl

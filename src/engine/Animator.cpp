@@ -1,0 +1,303 @@
+#include "engine/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/AnimatorSystem.h"
+#include "engine/GameObject.h"
+#include "engine/World.h"
+
+namespace sl {
+
+namespace {
+// More loops than this in one frame (a huge speed) fire each event this many times at most.
+constexpr double kMaxLoopsPerFrame = 16;
+}  // namespace
+
+void Animator::awake() {
+    prepare();
+}
+
+void Animator::onEnable() {
+    world().system<AnimatorSystem>().add(*this);
+}
+
+void Animator::onDisable() {
+    if (AnimatorSystem* system = world().findSystem<AnimatorSystem>())
+        system->remove(*this);
+}
+
+void Animator::changed() {
+    dirty_ = true;
+    ++layout_;
+}
+
+void Animator::addState(AnimatorState state) {
+    states_.push_back(std::move(state));
+    changed();
+}
+
+void Animator::addParameter(std::string name) {
+    parameters_.push_back(std::move(name));
+    changed();
+}
+
+void Animator::addTransition(AnimatorTransition transition) {
+    transitions_.push_back(std::move(transition));
+    changed();
+}
+
+void Animator::setDefaultState(std::string name) {
+    defaultState_ = std::move(name);
+    changed();
+}
+
+void Animator::setSpeed(float speed) {
+    if (!(speed >= 0) || !std::isfinite(speed)) {
+        world().log().error("Animator on \"" + gameObject().name() +
+                            "\": speed must be a finite number of at least 0");
+        return;
+    }
+    speed_ = speed;
+}
+
+void Animator::reportOnce(std::string_view kind, std::string_view name) const {
+    std::string key = std::string(kind) + ":" + std::string(name);
+    if (std::find(reported_.begin(), reported_.end(), key) != reported_.end())
+        return;
+    reported_.push_back(key);
+    world().log().error("Animator on \"" + gameObject().name() + "\": no " + std::string(kind) +
+                        " \"" + std::string(name) + "\"");
+}
+
+int Animator::findState(std::string_view name) const {
+    for (std::size_t i = 0; i < states_.size(); ++i) {
+        if (states_[i].name == name)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int Animator::findParameter(std::string_view name) const {
+    for (std::size_t i = 0; i < parameterNames_.size(); ++i) {
+        if (parameterNames_[i] == name)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void Animator::resolve() const {
+    dirty_ = false;
+    Log& log = world().log();
+    const std::string owner = "Animator on \"" + gameObject().name() + "\": ";
+
+    lengths_.clear();
+    for (const AnimatorState& s : states_) {
+        float length = s.length;
+        if (!(length > 0) || !std::isfinite(length)) {
+            log.error(owner + "state \"" + s.name + "\" needs a length above 0; using 1 s");
+            length = 1;
+        }
+        lengths_.push_back(length);
+    }
+
+    // Keep the values of parameters that survive the change.
+    std::vector<std::string> oldNames = std::move(parameterNames_);
+    std::vector<char> oldValues = std::move(values_);
+    parameterNames_.clear();
+    values_.clear();
+    auto declare = [&](const std::string& name) {
+        if (name.empty() || findParameter(name) >= 0)
+            return;
+        parameterNames_.push_back(name);
+        auto old = std::find(oldNames.begin(), oldNames.end(), name);
+        values_.push_back(old == oldNames.end() ? 0 : oldValues[old - oldNames.begin()]);
+    };
+    for (const std::string& p : parameters_)
+        declare(p);
+    for (const AnimatorTransition& t : transitions_)
+        declare(t.parameter);
+
+    links_.clear();
+    for (const AnimatorTransition& t : transitions_) {
+        const int from = t.from.empty() ? -1 : findState(t.from);
+        const int to = findState(t.to);
+        if ((!t.from.empty() && from < 0) || to < 0 || t.parameter.empty()) {
+            log.error(owner + "transition \"" + t.from + "\" -> \"" + t.to + "\" on \"" +
+                      t.parameter + "\" names no such state or parameter; ignored");
+            continue;
+        }
+        links_.push_back({from, to, findParameter(t.parameter), t.value});
+    }
+
+    if (current_ >= static_cast<int>(states_.size()))
+        current_ = -1;
+}
+
+void Animator::enter(int state, double normalizedTime) const {
+    if (!std::isfinite(normalizedTime) || normalizedTime < 0)
+        normalizedTime = 0;
+    if (!states_[state].loop)
+        normalizedTime = std::min(normalizedTime, 1.0);
+    current_ = state;
+    time_ = normalizedTime;
+    entered_ = true;
+    ++entry_;
+}
+
+void Animator::prepare() const {
+    if (dirty_)
+        resolve();
+    if (entered_ && current_ >= 0)
+        return;
+    if (states_.empty())
+        return;
+    int state = defaultState_.empty() ? 0 : findState(defaultState_);
+    if (state < 0) {
+        reportOnce("default state", defaultState_);
+        state = 0;
+    }
+    enter(state, 0);
+}
+
+void Animator::play(std::string_view state, int layer, float normalizedTime) {
+    prepare();
+    if (layer != 0 && layer != -1) {
+        reportOnce("layer", std::to_string(layer));
+        return;
+    }
+    const int index = findState(state);
+    if (index < 0) {
+        reportOnce("state", state);
+        return;
+    }
+    enter(index, normalizedTime);
+}
+
+void Animator::setBool(std::string_view parameter, bool value) {
+    prepare();
+    const int index = findParameter(parameter);
+    if (index < 0) {
+        reportOnce("parameter", parameter);
+        return;
+    }
+    values_[index] = value;
+}
+
+bool Animator::getBool(std::string_view parameter) const {
+    prepare();
+    const int index = findParameter(parameter);
+    if (index < 0) {
+        reportOnce("parameter", parameter);
+        return false;
+    }
+    return values_[index] != 0;
+}
+
+bool Animator::hasParameter(std::string_view parameter) const {
+    prepare();
+    return findParameter(parameter) >= 0;
+}
+
+const std::string& Animator::currentState() const {
+    static const std::string kNone;
+    prepare();
+    return current_ >= 0 ? states_[current_].name : kNone;
+}
+
+bool Animator::isInState(std::string_view state) const {
+    prepare();
+    return current_ >= 0 && states_[current_].name == state;
+}
+
+bool Animator::hasState(std::string_view state) const {
+    return findState(state) >= 0;
+}
+
+float Animator::normalizedTime() const {
+    prepare();
+    return current_ >= 0 ? static_cast<float>(time_) : 0.0f;
+}
+
+float Animator::currentStateLength() const {
+    prepare();
+    return current_ >= 0 ? lengths_[current_] : 0.0f;
+}
+
+void Animator::advance(float deltaSeconds) {
+    prepare();
+    if (current_ < 0)
+        return;
+    for (const Link& link : links_) {
+        if ((link.from < 0 || link.from == current_) && link.to != current_ &&
+            (values_[link.parameter] != 0) == link.value) {
+            enter(link.to, 0);
+            break;
+        }
+    }
+    const AnimatorState& state = states_[current_];
+    const double rate = double(speed_) * double(state.speed);
+    if (!(deltaSeconds > 0) || !(rate > 0) || !std::isfinite(rate))
+        return;
+    const double from = time_;
+    double to = from + double(deltaSeconds) * rate / lengths_[current_];
+    if (!state.loop)
+        to = std::min(to, 1.0);
+    time_ = to;
+    if (!state.events.empty() && to > from)
+        fireEvents(from, to);
+}
+
+// Events fire when the clock passes their point of a loop: from <= loop + time < to. A
+// non-looping state also fires the events at its very end when it reaches it.
+void Animator::fireEvents(double from, double to) {
+    const int state = current_;
+    const std::uint32_t entry = entry_;
+    const std::uint32_t layout = layout_;
+    auto stillHere = [&] { return entry_ == entry && layout_ == layout && isActiveAndEnabled(); };
+    const std::size_t count = states_[state].events.size();
+    if (!states_[state].loop) {
+        const bool reachedEnd = to >= 1 && from < 1;
+        for (std::size_t i = 0; i < count; ++i) {
+            const double t = std::clamp(double(states_[state].events[i].time), 0.0, 1.0);
+            if (t >= from && (t < to || (reachedEnd && t <= 1))) {
+                fireEvent(states_[state].events[i].function);
+                if (!stillHere())
+                    return;
+            }
+        }
+        return;
+    }
+    // An event at the very end of a loop lands on the next loop's start: begin one loop early so
+    // that a frame starting exactly there still sees it.
+    const double lastLoop = std::floor(to);
+    const double firstLoop = std::max({0.0, std::floor(from) - 1, lastLoop - kMaxLoopsPerFrame});
+    for (double loop = firstLoop; loop <= lastLoop; ++loop) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const double at = loop + std::clamp(double(states_[state].events[i].time), 0.0, 1.0);
+            if (at >= from && at < to) {
+                fireEvent(states_[state].events[i].function);
+                if (!stillHere())
+                    return;
+            }
+        }
+    }
+}
+
+void Animator::fireEvent(const std::string& function) {
+    GameObject& object = gameObject();
+    bool handled = false;
+    for (const auto& c : object.components()) {
+        if (c->type() && c->type()->findOperation(function)) {
+            handled = true;
+            break;
+        }
+    }
+    if (!handled) {
+        world().system<AnimatorSystem>().reportMissingReceiver(function, object);
+        return;
+    }
+    world().callOperation(object, function);
+}
+
+}  // namespace sl

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/AnimatorState.h"
+#include "engine/AnimatorTransition.h"
+#include "engine/Component.h"
+#include "engine/TypeRegistry.h"
+
+namespace sl {
+
+// An animation state machine with one layer: named states (clips with a length and a loop flag),
+// bool parameters and instant transitions driven by them. AnimatorSystem advances it once a frame
+// on scaled time, after update(): transitions first (the first one that applies, in list order),
+// then the clock of the current state, firing the clip events passed over.
+//
+// Misuse never throws: an unknown state or parameter is reported in the log (once per name and
+// animator) and changes nothing. A clip event whose operation no component of the object has is
+// skipped; AnimatorSystem logs one warning per operation name.
+//
+// Parameters named by transitions but not listed in `parameters` are declared implicitly (false).
+class Animator : public Component {
+public:
+    static constexpr const char* kTypeName = "Animator";
+    static void reflect(TypeBuilder<Animator>& t) {
+        t.field("states", &Animator::states_)
+            .field("parameters", &Animator::parameters_)
+            .field("transitions", &Animator::transitions_)
+            .field("defaultState", &Animator::defaultState_)
+            .field("speed", &Animator::speed_);
+    }
+
+    // Starts `state` at `normalizedTime` (0 = its beginning), even when it is the current state.
+    // Only layer 0 exists; -1 means "the layer that has the state", as elsewhere.
+    void play(std::string_view state, int layer = 0, float normalizedTime = 0);
+
+    void setBool(std::string_view parameter, bool value);
+    bool getBool(std::string_view parameter) const;  // false for an unknown parameter
+    bool hasParameter(std::string_view parameter) const;
+
+    // "" while the animator has no states.
+    const std::string& currentState() const;
+    bool isInState(std::string_view state) const;
+    bool hasState(std::string_view state) const;
+    // Whole loops completed plus progress in the current one; a non-looping state stops at 1.
+    float normalizedTime() const;
+    float currentStateLength() const;  // seconds at speed 1; 0 without a state
+
+    float speed() const { return speed_; }
+    // Playback multiplier; 0 freezes the clip (transitions still apply). Negative: ignored.
+    void setSpeed(float speed);
+
+    // Building in code; data files set the same lists through the fields.
+    void addState(AnimatorState state);
+    void addParameter(std::string name);
+    void addTransition(AnimatorTransition transition);
+    void setDefaultState(std::string name);
+    const std::vector<AnimatorState>& states() const { return states_; }
+    const std::vector<AnimatorTransition>& transitions() const { return transitions_; }
+    const std::string& defaultState() const { return defaultState_; }
+
+    void awake() override;
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    friend class AnimatorSystem;
+    struct Link {
+        int from;  // -1: any state
+        int to;
+        int parameter;
+        bool value;
+    };
+
+    void advance(float deltaSeconds);  // AnimatorSystem, once a frame
+    void prepare() const;              // resolves names and enters the default state
+    void resolve() const;
+    void enter(int state, double normalizedTime) const;
+    void fireEvents(double from, double to);
+    void fireEvent(const std::string& function);
+    int findState(std::string_view name) const;
+    int findParameter(std::string_view name) const;
+    void reportOnce(std::string_view kind, std::string_view name) const;
+    void changed();
+
+    std::vector<AnimatorState> states_;
+    std::vector<std::string> parameters_;
+    std::vector<AnimatorTransition> transitions_;
+    std::string defaultState_;
+    float speed_ = 1;
+
+    // Derived from the lists above whenever they change.
+    mutable bool dirty_ = true;
+    mutable std::uint32_t layout_ = 0;  // bumped by every change of the lists
+    mutable std::vector<std::string> parameterNames_;
+    mutable std::vector<char> values_;
+    mutable std::vector<Link> links_;
+    mutable std::vector<float> lengths_;  // checked lengths, seconds
+    mutable std::vector<std::string> reported_;
+
+    mutable int current_ = -1;
+    mutable bool entered_ = false;
+    mutable double time_ = 0;          // normalised
+    mutable std::uint32_t entry_ = 0;  // bumped on every state entry
+};
+
+}  // namespace sl
