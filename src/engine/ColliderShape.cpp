@@ -5,6 +5,7 @@
 #include <limits>
 
 #include <glm/geometric.hpp>
+#include <glm/mat3x3.hpp>
 
 namespace sl {
 namespace {
@@ -276,7 +277,8 @@ ColliderShape ColliderShape::box(Vec3 center, Quat rotation, Vec3 halfExtents) {
     ColliderShape s;
     s.kind_ = Kind::Box;
     s.center_ = center;
-    s.axes_ = {rotation * Vec3(1, 0, 0), rotation * Vec3(0, 1, 0), rotation * Vec3(0, 0, 1)};
+    const glm::mat3 m = glm::mat3_cast(rotation);
+    s.axes_ = {m[0], m[1], m[2]};
     s.half_ = glm::abs(halfExtents);
     return s;
 }

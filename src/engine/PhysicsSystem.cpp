@@ -15,6 +15,8 @@ namespace {
 constexpr float kInf = std::numeric_limits<float>::infinity();
 // A body this close above the ground before a step counts as resting on it.
 constexpr float kGroundSlop = 1e-4f;
+constexpr std::uint32_t kTrigger = 1;
+constexpr std::uint32_t kBody = 2;
 
 bool inMask(int layer, int layerMask) {
     return layer >= 0 && layer < 32 && ((static_cast<unsigned>(layerMask) >> layer) & 1u);
@@ -125,9 +127,7 @@ void PhysicsSystem::refreshProxies() {
         p.box = p.shape.bounds();
         p.trigger = p.collider->isTrigger;
         p.body = bodyOf(p.collider->gameObject());
-        const bool plane = p.shape.kind() == ColliderShape::Kind::Plane;
-        p.swept = !plane && std::isfinite(p.box.min.x) && std::isfinite(p.box.max.x);
-        if (plane)
+        if (p.shape.kind() == ColliderShape::Kind::Plane)
             planes_.push_back(i);
     }
 }
@@ -192,6 +192,45 @@ void PhysicsSystem::consider(std::uint32_t i, std::uint32_t j) {
         contacts_.push_back({pairKey(q.id, p.id), j, i});
 }
 
+// Sort and sweep along x, the long axis of the battlefield. From one step to the next the order
+// barely changes, so it is kept and repaired by insertion.
+void PhysicsSystem::sortSweep() {
+    auto refresh = [this](SweepEntry& e) {
+        const Proxy& p = proxies_[e.proxy];
+        // Anything not finite sorts last and reaches nothing.
+        const bool finite = std::isfinite(p.box.min.x) && std::isfinite(p.box.max.x);
+        e.minX = finite ? p.box.min.x : kInf;
+        e.maxX = finite ? p.box.max.x : -kInf;
+        e.flags = (p.trigger ? kTrigger : 0u) | (p.body ? kBody : 0u);
+    };
+    if (sweepStale_) {
+        sweepStale_ = false;
+        sweep_.clear();
+        for (std::uint32_t i = 0; i < proxies_.size(); ++i) {
+            if (proxies_[i].shape.kind() != ColliderShape::Kind::Plane)
+                sweep_.push_back({0, 0, i, 0});
+        }
+        for (SweepEntry& e : sweep_)
+            refresh(e);
+        std::sort(sweep_.begin(), sweep_.end());
+        return;
+    }
+    for (SweepEntry& e : sweep_)
+        refresh(e);
+    std::size_t moves = 0;
+    const std::size_t budget = 8 * sweep_.size() + 64;
+    for (std::size_t i = 1; i < sweep_.size() && moves <= budget; ++i) {
+        const SweepEntry entry = sweep_[i];
+        std::size_t j = i;
+        for (; j > 0 && entry < sweep_[j - 1]; --j)
+            sweep_[j] = sweep_[j - 1];
+        sweep_[j] = entry;
+        moves += i - j;
+    }
+    if (moves > budget)  // shuffled too much to repair
+        std::sort(sweep_.begin(), sweep_.end());
+}
+
 void PhysicsSystem::findContacts() {
     contacts_.clear();
     if (bodies_.empty())
@@ -201,18 +240,13 @@ void PhysicsSystem::findContacts() {
         anyTrigger = anyTrigger || p.trigger;
     if (!anyTrigger)
         return;
-    // Sort and sweep along x, the long axis of the battlefield.
-    sweep_.clear();
-    for (std::uint32_t i = 0; i < proxies_.size(); ++i) {
-        if (proxies_[i].swept)
-            sweep_.emplace_back(proxies_[i].box.min.x, i);
-    }
-    std::sort(sweep_.begin(), sweep_.end());
+    sortSweep();
     for (std::size_t s = 0; s < sweep_.size(); ++s) {
-        const std::uint32_t i = sweep_[s].second;
-        const float maxX = proxies_[i].box.max.x;
-        for (std::size_t u = s + 1; u < sweep_.size() && sweep_[u].first <= maxX; ++u)
-            consider(i, sweep_[u].second);
+        const SweepEntry& e = sweep_[s];
+        for (std::size_t u = s + 1; u < sweep_.size() && sweep_[u].minX <= e.maxX; ++u) {
+            if (((e.flags | sweep_[u].flags) & (kTrigger | kBody)) == (kTrigger | kBody))
+                consider(e.proxy, sweep_[u].proxy);
+        }
     }
     // Planes are endless, so they meet everything that reaches down to them.
     for (std::uint32_t i : planes_) {
@@ -279,6 +313,7 @@ void PhysicsSystem::addCollider(Collider& collider) {
     collider.physicsId_ = id;
     collider.proxy_ = static_cast<std::uint32_t>(proxies_.size());
     proxies_.push_back(p);
+    sweepStale_ = true;
 }
 
 void PhysicsSystem::removeCollider(Collider& collider) {
@@ -291,6 +326,7 @@ void PhysicsSystem::removeCollider(Collider& collider) {
         proxies_[index].collider->proxy_ = index;
     }
     proxies_.pop_back();
+    sweepStale_ = true;
     collider.physicsId_ = 0;
     touching_.erase(std::remove_if(touching_.begin(), touching_.end(),
                                    [id](std::uint64_t key) {

@@ -72,13 +72,22 @@ private:
         ColliderShape shape;
         Bounds box;
         bool trigger = false;
-        bool swept = false;  // takes part in the sweep (finite, not a plane)
     };
     struct Contact {
         std::uint64_t key;
         std::uint32_t a;
         std::uint32_t b;
         bool operator<(const Contact& o) const { return key < o.key; }
+    };
+    // One entry of the sweep, with what the pair test needs first kept at hand.
+    struct SweepEntry {
+        float minX;
+        float maxX;
+        std::uint32_t proxy;
+        std::uint32_t flags;  // kTrigger | kBody
+        bool operator<(const SweepEntry& o) const {
+            return minX < o.minX || (minX == o.minX && proxy < o.proxy);
+        }
     };
     struct Enter {
         Collider* a;
@@ -88,6 +97,7 @@ private:
     void integrate(float dt);
     void refreshProxies();
     void restOnGround();
+    void sortSweep();
     void findContacts();
     void consider(std::uint32_t i, std::uint32_t j);
     void reportEnters();
@@ -100,7 +110,8 @@ private:
     std::uint32_t nextId_ = 1;
     std::vector<Rigidbody*> bodies_;
     std::vector<std::pair<const GameObject*, Rigidbody*>> bodyObjects_;  // sorted by object
-    std::vector<std::pair<float, std::uint32_t>> sweep_;                 // (min x, proxy)
+    std::vector<SweepEntry> sweep_;
+    bool sweepStale_ = true;  // colliders came or went since the sweep order was built
     std::vector<std::uint32_t> planes_;
     std::vector<Contact> contacts_;
     std::vector<std::uint64_t> touching_;  // sorted keys of the pairs overlapping now

@@ -1,0 +1,124 @@
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "engine/BoxCollider.h"
+#include "engine/Camera.h"
+#include "engine/CapsuleCollider.h"
+#include "engine/PhysicsSystem.h"
+#include "engine/PlaneCollider.h"
+#include "engine/Rigidbody.h"
+#include "engine/World.h"
+
+// Counts the allocations of this program, to show that steady physics steps make none.
+static std::atomic<long> gAllocations{0};
+
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    ++gAllocations;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+// Keeps a flying arrow on the battlefield so that the scene stays the same size.
+class Wrap : public sl::Behaviour {
+public:
+    static constexpr const char* kTypeName = "Wrap";
+    void update() override {
+        sl::Transform& t = transform();
+        if (t.position().x > 200)
+            t.setPosition(t.position() - sl::Vec3(400, 0, 0));
+    }
+};
+
+// Units in a strip along x on the ground, and arrows flying through them.
+void buildBattle(sl::World& world, int units, int arrows) {
+    world.createObject("Battle ground").addComponent<sl::PlaneCollider>();
+    for (int i = 0; i < units; ++i) {
+        sl::GameObject& u = world.createObject("unit");
+        u.transform().setPosition({-200.0f + 400.0f * i / units, 1, float(i % 20) * 2 - 20});
+        u.addComponent<sl::BoxCollider>().size = {1, 2, 1};
+    }
+    for (int i = 0; i < arrows; ++i) {
+        sl::GameObject& a = world.createObject("arrow");
+        a.transform().setPosition({-200.0f + 400.0f * i / arrows, 1.5f, float(i % 20) * 2 - 20});
+        auto& body = a.addComponent<sl::Rigidbody>();
+        body.useGravity = false;
+        body.velocity = {30, 0, 0};
+        auto& c = a.addComponent<sl::CapsuleCollider>();
+        c.isTrigger = true;
+        c.radius = 0.05f;
+        c.height = 1;
+        c.direction = 0;
+        a.addComponent<Wrap>();
+    }
+}
+
+// A whole frame: the arrows' wrap-around update and one physics step.
+void BM_PhysicsStep(benchmark::State& state) {
+    sl::World world(sl::WorldOptions{SIEGELINE_ASSETS_DIR, 1});
+    sl::World::Scope scope(world);
+    world.log().setStderrEnabled(false);
+    world.time().fixedStep = 0.02f;
+    buildBattle(world, int(state.range(0)), int(state.range(1)));
+    world.time().fixedDeltaTime = 0.02f;  // one physics step per frame
+    const sl::PhysicsSystem& physics = world.system<sl::PhysicsSystem>();
+    for (int i = 0; i < 100; ++i)
+        world.step(0);  // buffers reach their steady size
+    const long before = gAllocations.load();
+    for (auto _ : state)
+        world.step(0);
+    state.counters["allocs/step"] = benchmark::Counter(double(gAllocations.load() - before),
+                                                       benchmark::Counter::kAvgIterations);
+    state.counters["contacts"] = double(physics.contactCount());
+    state.SetItemsProcessed(state.iterations() * (state.range(0) + state.range(1)));
+}
+BENCHMARK(BM_PhysicsStep)
+    ->Args({500, 50})
+    ->Args({2000, 200})
+    ->Args({5000, 500})
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_PointerRay(benchmark::State& state) {
+    sl::World world(sl::WorldOptions{SIEGELINE_ASSETS_DIR, 1});
+    sl::World::Scope scope(world);
+    world.log().setStderrEnabled(false);
+    buildBattle(world, int(state.range(0)), 0);
+    sl::GameObject& eye = world.createObject("Main Camera");
+    eye.setTag("MainCamera");
+    eye.transform().setPosition({0, 30, -40});
+    eye.transform().setEulerAngles({35, 0, 0});
+    eye.addComponent<sl::Camera>();
+    const sl::PhysicsSystem& physics = world.system<sl::PhysicsSystem>();
+    sl::RaycastHit hit;
+    float x = 0;
+    for (auto _ : state) {
+        const sl::Ray ray = sl::Camera::main(world)->screenPointToRay({x, 300});
+        benchmark::DoNotOptimize(physics.raycast(ray, hit));
+        x = x > 1200 ? 0 : x + 7;
+    }
+}
+BENCHMARK(BM_PointerRay)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
