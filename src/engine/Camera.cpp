@@ -59,8 +59,8 @@ Ray Camera::viewportPointToRay(Vec2 viewport) const {
     const Vec3 nearPoint = viewportToCamera(Vec3(viewport, nearClipPlane));
     const Vec3 origin = t.position() + rotation * nearPoint;
     if (orthographic)
-        return Ray(origin, rotation * Vec3(0, 0, 1));
-    return Ray(origin, rotation * viewportToCamera(Vec3(viewport, 1.0f)));
+        return Ray{origin, rotation * Vec3(0, 0, 1)};
+    return Ray{origin, Ray::unit(rotation * viewportToCamera(Vec3(viewport, 1.0f)))};
 }
 
 Ray Camera::screenPointToRay(Vec2 screenPixels) const {

@@ -47,7 +47,7 @@ public:
 
     float aspect() const;  // screen width / height
 
-    // From the near plane through the point, with a unit direction.
+    // From the near plane through the point; the direction has unit length.
     Ray screenPointToRay(Vec2 screenPixels) const;
     Ray viewportPointToRay(Vec2 viewport) const;
     Vec3 worldToScreenPoint(Vec3 world) const;

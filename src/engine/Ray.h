@@ -6,14 +6,11 @@
 
 namespace sl {
 
-// A half-line in world space. The direction is kept at unit length so that distances along the
-// ray are world units; a zero direction stays zero and hits nothing.
+// A half-line in world space. The direction need not have unit length: ray casts and getPoint
+// measure distances in world units all the same. A zero direction hits nothing.
 struct Ray {
     Vec3 origin{0.0f};
     Vec3 direction{0.0f, 0.0f, 1.0f};
-
-    Ray() = default;
-    Ray(Vec3 from, Vec3 towards) : origin(from), direction(unit(towards)) {}
 
     Vec3 getPoint(float distance) const { return origin + unit(direction) * distance; }
 

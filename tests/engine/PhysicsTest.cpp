@@ -113,6 +113,7 @@ TEST_F(RaycastScene, HitsTheNearestColliderInTheMask) {
          {0, 1, 0}},
         {"up from under the ground", {20, -5, 0}, {0, 1, 0}, inf, kAllLayers, "", 0, {}},
         {"too short", {20, 10, 0}, {0, -1, 0}, 9.0f, kDefaultRaycastLayers, "", 0, {}},
+        {"without a direction", {20, 10, 0}, {0, 0, 0}, inf, kAllLayers, "", 0, {}},
         {"from inside the slot",
          {0, 0, 10},
          {0, -1, 0},
