@@ -1,10 +1,21 @@
 #include "presentation/PresentationTypes.h"
 
 #include "engine/TypeRegistry.h"
+#include "presentation/CameraControl.h"
+#include "presentation/CloudsControl.h"
+#include "presentation/DeleteParticles.h"
+#include "presentation/DestroyAfterTime.h"
 #include "presentation/EnemyCastleVisuals.h"
 #include "presentation/HUDFPS.h"
+#include "presentation/MoveTransform.h"
+#include "presentation/MoveTransformForward.h"
 #include "presentation/PlayerCastleVisuals.h"
+#include "presentation/RotateTransformLocal.h"
 #include "presentation/SceneVisuals.h"
+#include "presentation/SetAnimatorAnimationSpeed.h"
+#include "presentation/SetFogNBackground.h"
+#include "presentation/SimpleRotation.h"
+#include "presentation/SunControl.h"
 
 namespace sl {
 
@@ -13,6 +24,17 @@ void registerPresentationTypes(TypeRegistry& types) {
     types.add<EnemyCastleVisuals>();
     types.add<SceneVisuals>();
     types.add<HUDFPS>();
+    types.add<CameraControl>();
+    types.add<CloudsControl>();
+    types.add<SunControl>();
+    types.add<MoveTransform>();
+    types.add<MoveTransformForward>();
+    types.add<RotateTransformLocal>();
+    types.add<SimpleRotation>();
+    types.add<SetAnimatorAnimationSpeed>();
+    types.add<DeleteParticles>();
+    types.add<DestroyAfterTime>();
+    types.add<SetFogNBackground>();
 }
 
 }  // namespace sl

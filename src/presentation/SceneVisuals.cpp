@@ -4,4 +4,8 @@ namespace sl {
 
 Ref<SceneVisuals> SceneVisuals::Instance;
 
+void SceneVisuals::awake() {
+    Instance = Ref<SceneVisuals>(this);
+}
+
 }  // namespace sl
