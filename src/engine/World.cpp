@@ -51,10 +51,13 @@ World::World(WorldOptions options)
 }
 
 World::~World() {
-    Scope scope(*this);
-    unloadScene();
-    scheduler_.clear();
-    systems_.clear();
+    {
+        Scope scope(*this);
+        unloadScene();
+        scheduler_.clear();
+        systems_.clear();
+    }
+    // After the scope: restoring it would otherwise leave this dying world current.
     if (tCurrent == this)
         tCurrent = nullptr;
 }

@@ -5,6 +5,7 @@
 #include "engine/TypeRegistry.h"
 #include "model/ModelTypes.h"
 #include "multiplayer/MultiplayerTypes.h"
+#include "platform/PlatformTypes.h"
 #include "presentation/PresentationTypes.h"
 
 namespace sl {
@@ -16,6 +17,7 @@ void registerGameTypes(TypeRegistry& types) {
     registerBattleTypes(types);
     registerCampaignTypes(types);
     registerMultiplayerTypes(types);
+    registerPlatformTypes(types);
 }
 
 }  // namespace sl

@@ -1,0 +1,9 @@
+#include "platform/AppLovinSdk.h"
+
+namespace sl {
+
+void AppLovinSdk::setUserConsent(const std::string& consent) {
+    record("setUserConsent", {consent});
+}
+
+}  // namespace sl
