@@ -2,12 +2,22 @@
 
 #include "engine/Animator.h"
 #include "engine/BoxCollider.h"
+#include "engine/Button.h"
 #include "engine/Camera.h"
+#include "engine/Canvas.h"
+#include "engine/CanvasGroup.h"
 #include "engine/CapsuleCollider.h"
 #include "engine/Collider.h"
+#include "engine/EventTrigger.h"
+#include "engine/Image.h"
+#include "engine/Outline.h"
 #include "engine/PlaneCollider.h"
+#include "engine/RectTransform.h"
 #include "engine/Rigidbody.h"
+#include "engine/Slider.h"
 #include "engine/SphereCollider.h"
+#include "engine/Text.h"
+#include "engine/Toggle.h"
 #include "engine/TypeRegistry.h"
 
 namespace sl {
@@ -22,6 +32,16 @@ void registerEngineTypes(TypeRegistry& types) {
     types.add<Rigidbody>();
     types.add<Camera>();
     types.add<Animator>();
+    types.add<RectTransform>();
+    types.add<Canvas>();
+    types.add<CanvasGroup>();
+    types.add<Image>();
+    types.add<Text>();
+    types.add<Outline>();
+    types.add<Button>();
+    types.add<Toggle>();
+    types.add<Slider>();
+    types.add<EventTrigger>();
 }
 
 }  // namespace sl

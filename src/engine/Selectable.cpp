@@ -1,0 +1,63 @@
+#include "engine/Selectable.h"
+
+#include "engine/CanvasGroup.h"
+#include "engine/GameObject.h"
+
+namespace sl {
+
+bool Selectable::isInteractable() const {
+    return interactable && CanvasGroup::at(gameObject()).interactable;
+}
+
+Graphic* Selectable::graphic() const {
+    if (Graphic* g = targetGraphic.get())
+        return g;
+    return gameObject().getComponent<Graphic>();
+}
+
+void Selectable::onPointerDown(const PointerEvent&) {
+    ++down_;
+}
+
+void Selectable::onPointerUp(const PointerEvent&) {
+    down_ = down_ > 0 ? down_ - 1 : 0;
+}
+
+SelectionState Selectable::stateWith(bool interactableNow) const {
+    if (!interactableNow)
+        return SelectionState::Disabled;
+    if (down_ > 0 && inside_ > 0)
+        return SelectionState::Pressed;
+    if (inside_ > 0)
+        return SelectionState::Highlighted;
+    return SelectionState::Normal;
+}
+
+void Selectable::refreshTint(bool groupsInteractable) {
+    Graphic* g = graphic();
+    if (!g)
+        return;
+    switch (stateWith(interactable && groupsInteractable)) {
+        case SelectionState::Normal:
+            g->setTint(normalColor);
+            break;
+        case SelectionState::Highlighted:
+            g->setTint(highlightedColor);
+            break;
+        case SelectionState::Pressed:
+            g->setTint(pressedColor);
+            break;
+        case SelectionState::Disabled:
+            g->setTint(disabledColor);
+            break;
+    }
+}
+
+void Selectable::onDisable() {
+    inside_ = 0;
+    down_ = 0;
+    if (Graphic* g = graphic())
+        g->setTint(Color(1));
+}
+
+}  // namespace sl
