@@ -1,0 +1,198 @@
+#include "runner/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+#include <system_error>
+
+namespace sl {
+
+namespace {
+
+template <class T>
+bool parseNumber(std::string_view text, T& out) {
+    if (text.empty())
+        return false;
+    // from_chars takes no leading '+'; a caller writing one still means the number.
+    if (text.front() == '+') {
+        text.remove_prefix(1);
+        if (text.empty() || text.front() == '-')
+            return false;
+    }
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+bool parseSeconds(std::string_view text, double& out) {
+    return parseNumber(text, out) && std::isfinite(out);
+}
+
+bool splitKeyValue(const std::string& text, std::string& key, std::string& value) {
+    const auto eq = text.find('=');
+    if (eq == std::string::npos || eq == 0)
+        return false;
+    key = text.substr(0, eq);
+    value = text.substr(eq + 1);
+    return true;
+}
+
+bool parsePref(const std::string& flag, const std::string& text, PrefOverride::Kind kind,
+               PrefOverride& out, std::string& error) {
+    std::string value;
+    if (!splitKeyValue(text, out.key, value)) {
+        error = flag + " needs KEY=VALUE with a non-empty key, not '" + text + "'";
+        return false;
+    }
+    out.kind = kind;
+    switch (kind) {
+        case PrefOverride::Kind::Int: {
+            std::int32_t n = 0;
+            if (!parseNumber(value, n)) {
+                error = flag + " " + out.key + ": '" + value +
+                        "' is not a whole number from -2147483648 to 2147483647";
+                return false;
+            }
+            out.intValue = n;
+            return true;
+        }
+        case PrefOverride::Kind::Float: {
+            float f = 0;
+            if (!parseNumber(value, f) || !std::isfinite(f)) {
+                error = flag + " " + out.key + ": '" + value + "' is not a finite number";
+                return false;
+            }
+            out.floatValue = f;
+            return true;
+        }
+        case PrefOverride::Kind::String:
+            out.stringValue = value;
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool CommandLine::parse(const std::vector<std::string>& args, RunnerOptions& options,
+                        std::string& error) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& flag = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = flag + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string text;
+        if (flag == "--headless") {
+            options.headless = true;
+        } else if (flag == "--autoplay") {
+            options.autoplay = true;
+        } else if (flag == "--help" || flag == "-h") {
+            options.help = true;
+        } else if (flag == "--scene") {
+            if (!value(text))
+                return false;
+            if (text.empty()) {
+                error = "--scene needs a scene name";
+                return false;
+            }
+            options.scene = text;
+        } else if (flag == "--seed") {
+            if (!value(text))
+                return false;
+            std::uint32_t seed = 0;
+            if (!parseNumber(text, seed)) {
+                error = "--seed needs a whole number from 0 to 4294967295, not '" + text + "'";
+                return false;
+            }
+            options.seed = seed;
+        } else if (flag == "--fixed-dt") {
+            if (!value(text))
+                return false;
+            double dt = 0;
+            if (!parseSeconds(text, dt) || dt <= 0 || dt > 1) {
+                error = "--fixed-dt needs seconds above 0 and at most 1, not '" + text + "'";
+                return false;
+            }
+            options.fixedDt = static_cast<float>(dt);
+        } else if (flag == "--max-seconds") {
+            if (!value(text))
+                return false;
+            double seconds = 0;
+            if (!parseSeconds(text, seconds) || seconds < 0) {
+                error = "--max-seconds needs seconds, 0 or more, not '" + text + "'";
+                return false;
+            }
+            options.maxSeconds = seconds;
+        } else if (flag == "--prefs") {
+            if (!value(text))
+                return false;
+            options.prefsPath = text;
+        } else if (flag == "--pref-int" || flag == "--pref-float" || flag == "--pref-string") {
+            if (!value(text))
+                return false;
+            const auto kind = flag == "--pref-int"     ? PrefOverride::Kind::Int
+                              : flag == "--pref-float" ? PrefOverride::Kind::Float
+                                                       : PrefOverride::Kind::String;
+            PrefOverride pref;
+            if (!parsePref(flag, text, kind, pref, error))
+                return false;
+            options.prefs.push_back(std::move(pref));
+        } else if (flag == "--script") {
+            if (!value(options.scriptPath))
+                return false;
+            if (options.scriptPath.empty()) {
+                error = "--script needs a file name";
+                return false;
+            }
+        } else if (flag == "--trace") {
+            if (!value(options.tracePath))
+                return false;
+            if (options.tracePath.empty()) {
+                error = "--trace needs a file name";
+                return false;
+            }
+        } else if (flag == "--assets") {
+            if (!value(options.assetsDir))
+                return false;
+            if (options.assetsDir.empty()) {
+                error = "--assets needs a folder";
+                return false;
+            }
+        } else if (flag == "--sdk-exit-answer") {
+            if (!value(text))
+                return false;
+            options.sdkExitAnswer = text;
+        } else {
+            error = "unknown flag '" + flag + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string CommandLine::usage() {
+    return "usage: siegeline [--headless] [options]\n"
+           "  --headless              run without a window, as fast as the machine allows\n"
+           "  --scene NAME            first scene (default Splash)\n"
+           "  --seed N                random seed (default: from the clock)\n"
+           "  --fixed-dt S            seconds per frame (default 1/60)\n"
+           "  --prefs FILE            preferences file ('' keeps them in memory only)\n"
+           "  --pref-int KEY=V        store a preference before the first scene\n"
+           "  --pref-float KEY=V      (the --pref-* flags may be repeated)\n"
+           "  --pref-string KEY=V\n"
+           "  --script FILE           JSON Lines of steps to run\n"
+           "  --trace FILE            JSON Lines of what happened (default: standard output)\n"
+           "  --max-seconds S         stop after S seconds of game time\n"
+           "  --autoplay              place a formation and press Play each battle\n"
+           "  --assets DIR            data folder\n"
+           "  --sdk-exit-answer TEXT  the answer the publisher SDK gives to exit\n";
+}
+
+}  // namespace sl

@@ -1,0 +1,56 @@
+#include "runner/Launcher.h"
+
+#include <fstream>
+
+#include "runner/CommandLine.h"
+#include "runner/ScenarioRunner.h"
+#include "runner/Script.h"
+#include "runner/TraceWriter.h"
+
+namespace sl {
+
+int Launcher::main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                   const WindowedEntry& windowed) {
+    RunnerOptions options;
+    std::string error;
+    if (!CommandLine::parse(args, options, error)) {
+        err << "siegeline: " << error << "\n(siegeline --help lists the flags)\n";
+        return ScenarioRunner::kExitBadInput;
+    }
+    if (options.help) {
+        out << CommandLine::usage();
+        return ScenarioRunner::kExitOk;
+    }
+    if (!options.headless)
+        return windowed(options);
+
+    Script script;
+    if (!options.scriptPath.empty() && !Script::load(options.scriptPath, script, error)) {
+        err << "siegeline: " << error << '\n';
+        return ScenarioRunner::kExitBadInput;
+    }
+    std::ofstream file;
+    if (!options.tracePath.empty()) {
+        file.open(options.tracePath, std::ios::out | std::ios::trunc);
+        if (!file) {
+            err << "siegeline: cannot write the trace file " << options.tracePath << '\n';
+            return ScenarioRunner::kExitBadInput;
+        }
+    }
+    std::ostream& traceStream = options.tracePath.empty() ? out : file;
+    int status;
+    {
+        TraceWriter trace(traceStream);
+        ScenarioRunner runner(options, trace, err);
+        status = runner.run(script);
+        trace.flush();
+    }
+    if (!traceStream) {
+        err << "siegeline: writing the trace failed\n";
+        if (status == ScenarioRunner::kExitOk)
+            status = ScenarioRunner::kExitCannotStart;
+    }
+    return status;
+}
+
+}  // namespace sl

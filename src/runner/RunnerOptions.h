@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sl {
+
+// One --pref-int / --pref-float / --pref-string flag, applied in command-line order.
+struct PrefOverride {
+    enum class Kind { Int, Float, String };
+    Kind kind = Kind::String;
+    std::string key;
+    std::int32_t intValue = 0;
+    float floatValue = 0;
+    std::string stringValue;
+};
+
+// Everything the command line of the game says.
+struct RunnerOptions {
+    bool headless = false;
+    bool help = false;
+    std::string scene = "Splash";       // the normal start
+    std::optional<std::uint32_t> seed;  // none: seeded from the clock
+    float fixedDt = 1.0f / 60.0f;
+    std::optional<std::string> prefsPath;  // none: Preferences::defaultPath()
+    std::vector<PrefOverride> prefs;
+    std::string scriptPath;  // empty: no script
+    std::string tracePath;   // empty: standard output
+    std::optional<double> maxSeconds;
+    bool autoplay = false;
+    std::string assetsDir;  // empty: the built-in assets folder
+    std::optional<std::string> sdkExitAnswer;
+};
+
+}  // namespace sl

@@ -1,0 +1,235 @@
+#include "runner/ScenarioRunner.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/World.h"
+#include "model/GameTypes.h"
+#include "runner/Script.h"
+#include "runner/TraceHooks.h"
+
+namespace sl {
+
+namespace {
+
+WorldOptions worldOptions(const RunnerOptions& options) {
+    WorldOptions out;
+    if (!options.assetsDir.empty())
+        out.assetsDir = options.assetsDir;
+    out.seed = options.seed.value_or(0);
+    return out;
+}
+
+}  // namespace
+
+ScenarioRunner::ScenarioRunner(RunnerOptions options, TraceWriter& trace, std::ostream& err)
+    : options_(std::move(options)),
+      trace_(trace),
+      err_(err),
+      world_(std::make_unique<World>(worldOptions(options_))) {
+    World::Scope scope(*world_);
+    registerGameTypes(world_->types());
+    Time& time = world_->time();
+    time.fixedStep = options_.fixedDt;
+    // A long fixed frame must not be cut short by the cap meant for slow machines.
+    time.maximumDeltaTime = std::max(time.maximumDeltaTime, options_.fixedDt);
+
+    // The trace gets every line; the console only what needs a look.
+    world_->log().setStderrEnabled(false);
+    logListener_ = world_->log().addListener([this](LogLevel level, std::string_view text) {
+        trace_.write("log", {{"level", logLevelName(level)}, {"text", text}});
+        if (level >= LogLevel::Warning) {
+            std::lock_guard lock(errMutex_);
+            err_ << '[' << logLevelName(level) << "] " << text << '\n';
+        }
+    });
+    hooks_ = std::make_unique<TraceHooks>(*world_, trace_, options_);
+    if (options_.autoplay)
+        autoplay_ = AutoplayHook::create();
+    world_->addSceneListener([this](const std::string& name) {
+        if (autoplay_)
+            autoplay_->sceneLoaded(*world_, name);
+    });
+}
+
+ScenarioRunner::~ScenarioRunner() {
+    world_->log().removeListener(logListener_);
+    hooks_.reset();
+    world_.reset();
+}
+
+double ScenarioRunner::elapsed() const {
+    return world_->time().unscaledTime;
+}
+
+bool ScenarioRunner::start() {
+    World& world = *world_;
+    const std::string path = options_.prefsPath.value_or(Preferences::defaultPath());
+    world.prefs().open(path, world.log());
+    for (const PrefOverride& pref : options_.prefs) {
+        switch (pref.kind) {
+            case PrefOverride::Kind::Int:
+                world.prefs().setInt(pref.key, pref.intValue);
+                break;
+            case PrefOverride::Kind::Float:
+                world.prefs().setFloat(pref.key, pref.floatValue);
+                break;
+            case PrefOverride::Kind::String:
+                world.prefs().setString(pref.key, pref.stringValue);
+                break;
+        }
+    }
+    if (!world.loadSceneNow(options_.scene)) {
+        std::lock_guard lock(errMutex_);
+        err_ << "siegeline: cannot start: the scene \"" << options_.scene
+             << "\" did not load: " << world.templates().lastError() << '\n';
+        end_ = End::CannotStart;
+        return false;
+    }
+    return true;
+}
+
+int ScenarioRunner::run(const Script& script) {
+    World::Scope scope(*world_);
+    scriptSource_ = script.source();
+    trace_.setTime(elapsed());
+    if (start()) {
+        for (const ScriptCommand& cmd : script.commands()) {
+            if (!checkGoingOn() || !runStep(cmd))
+                break;
+        }
+        if (script.commands().empty() && options_.scriptPath.empty()) {
+            // No script: the game plays on until it quits or the time is up.
+            while (checkGoingOn())
+                frame();
+        } else {
+            checkGoingOn();
+        }
+        if (!stopped())
+            end_ = End::ScriptEnded;
+    }
+    trace_.flush();
+    switch (end_) {
+        case End::CannotStart:
+            return kExitCannotStart;
+        case End::StepFailed:
+            return kExitStepFailed;
+        default:
+            return kExitOk;
+    }
+}
+
+bool ScenarioRunner::checkGoingOn() {
+    if (stopped())
+        return false;
+    if (world_->quitRequested()) {
+        trace_.write("quit");
+        end_ = End::Quit;
+        return false;
+    }
+    // A hair of slack so that float frame times adding up to the limit count as reaching it.
+    if (options_.maxSeconds && elapsed() >= *options_.maxSeconds - 1e-9) {
+        end_ = End::TimeUp;
+        return false;
+    }
+    return true;
+}
+
+void ScenarioRunner::frame() {
+    if (autoplay_)
+        autoplay_->beforeFrame(*world_, input_);
+    input_.advance();
+    // Lines written during the frame carry the frame's time, as the world will count it.
+    Time& time = world_->time();
+    trace_.setTime(time.unscaledTime + std::min(time.fixedStep, time.maximumDeltaTime));
+    world_->step(options_.fixedDt);
+    hooks_->settle();
+    trace_.setTime(elapsed());
+}
+
+void ScenarioRunner::runFrames(std::uint64_t count) {
+    for (std::uint64_t i = 0; i < count && checkGoingOn(); ++i)
+        frame();
+}
+
+void ScenarioRunner::runUntil(double seconds) {
+    // To the nearest whole frame; the remainder carries over to the next wait.
+    const double half = 0.5 * world_->time().fixedStep;
+    while (elapsed() < seconds - half && checkGoingOn())
+        frame();
+}
+
+void ScenarioRunner::runQueuedInput() {
+    while (input_.pending() && checkGoingOn())
+        frame();
+}
+
+bool ScenarioRunner::fail(const ScriptCommand& cmd, const std::string& what) {
+    world_->log().error(scriptSource_ + ":" + std::to_string(cmd.line) + ": " + what);
+    end_ = End::StepFailed;
+    return false;
+}
+
+std::optional<Vec2> ScenarioRunner::pointerTarget(const ScriptCommand& cmd, std::string& error) {
+    if (cmd.kind == ScriptCommand::Kind::Tap && cmd.target == ScriptCommand::Target::Screen)
+        return cmd.screen;
+    error = "needs the UI and camera services, which this build does not have yet";
+    return std::nullopt;
+}
+
+bool ScenarioRunner::runStep(const ScriptCommand& cmd) {
+    World& world = *world_;
+    using Kind = ScriptCommand::Kind;
+    switch (cmd.kind) {
+        case Kind::Wait:
+            scriptClock_ = std::max(scriptClock_, elapsed()) + cmd.seconds;
+            runUntil(scriptClock_);
+            return true;
+        case Kind::Frames:
+            runFrames(cmd.frames);
+            return true;
+        case Kind::Press:
+        case Kind::Toggle:
+        case Kind::Tap: {
+            std::string error;
+            const std::optional<Vec2> at = pointerTarget(cmd, error);
+            if (!at)
+                return fail(cmd, error);
+            input_.tap(*at);
+            runQueuedInput();
+            return true;
+        }
+        case Kind::Swipe: {
+            const double frames = std::llround(cmd.seconds / world.time().fixedStep);
+            input_.swipe(cmd.screen, cmd.screenTo, static_cast<std::size_t>(std::max(1.0, frames)));
+            runQueuedInput();
+            return true;
+        }
+        case Kind::Key:
+            input_.key(cmd.name);
+            runQueuedInput();
+            return true;
+        case Kind::Call: {
+            GameObject* object = world.find(cmd.name);
+            if (!object)
+                return fail(cmd, "call: no active object \"" + cmd.name + "\"");
+            if (!world.callOperation(*object, cmd.op, cmd.args))
+                return fail(cmd, "call: " + cmd.name + "." + cmd.op + " did not run");
+            return true;
+        }
+        case Kind::SdkReply: {
+            GameObject* object = world.find("GameController");
+            if (!object)
+                return fail(cmd, "sdk_reply: no active object \"GameController\"");
+            if (!world.callOperation(*object, cmd.op, nlohmann::json::array({cmd.data})))
+                return fail(cmd, "sdk_reply: GameController." + cmd.op + " did not run");
+            return true;
+        }
+        case Kind::Snapshot:
+            trace_.write("snapshot", snapshots_.build(world, cmd.name, cmd.objects, cmd.texts));
+            return true;
+    }
+    return true;
+}
+
+}  // namespace sl

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "runner/AutoplayHook.h"
+#include "runner/RunnerOptions.h"
+#include "runner/ScriptedInput.h"
+#include "runner/SnapshotBuilder.h"
+#include "runner/TraceWriter.h"
+
+namespace sl {
+
+class Script;
+struct ScriptCommand;
+class TraceHooks;
+class World;
+
+// Runs the game without a window on a fixed frame time, as fast as the machine allows, following
+// a script and writing a trace. The run ends when the game quits, the script ends or the time
+// given by --max-seconds runs out.
+class ScenarioRunner {
+public:
+    // Exit statuses of the headless game.
+    static constexpr int kExitOk = 0;
+    static constexpr int kExitCannotStart = 1;  // the first scene did not load
+    static constexpr int kExitBadInput = 2;     // bad flag or script (checked before the run)
+    static constexpr int kExitStepFailed = 3;   // a step could not be carried out
+
+    enum class End { NotRun, ScriptEnded, Quit, TimeUp, StepFailed, CannotStart };
+
+    // Makes the world (game types registered) but loads nothing yet: tests may register more
+    // types first. Warnings and errors of the log go to err.
+    ScenarioRunner(RunnerOptions options, TraceWriter& trace, std::ostream& err);
+    ~ScenarioRunner();
+    ScenarioRunner(const ScenarioRunner&) = delete;
+    ScenarioRunner& operator=(const ScenarioRunner&) = delete;
+
+    // Opens the preferences, applies the --pref-* flags, loads the first scene and runs the
+    // script; without one it runs until the game quits or the time is up. Returns the exit status.
+    int run(const Script& script);
+
+    World& world() { return *world_; }
+    ScriptedInput& input() { return input_; }
+    void setSnapshotBuilder(SnapshotBuilder builder) { snapshots_ = std::move(builder); }
+    void setAutoplay(std::unique_ptr<AutoplayHook> hook) { autoplay_ = std::move(hook); }
+
+    End end() const { return end_; }
+    // Unscaled seconds since the run began.
+    double elapsed() const;
+
+private:
+    bool start();
+    bool stopped() const { return end_ != End::NotRun; }
+    // Ends the run if the game has quit or the time is up; true when it goes on.
+    bool checkGoingOn();
+    void frame();
+    void runFrames(std::uint64_t count);
+    void runUntil(double seconds);
+    void runQueuedInput();
+    bool runStep(const ScriptCommand& cmd);
+    bool fail(const ScriptCommand& cmd, const std::string& what);
+    std::optional<Vec2> pointerTarget(const ScriptCommand& cmd, std::string& error);
+
+    RunnerOptions options_;
+    TraceWriter& trace_;
+    std::ostream& err_;
+    std::unique_ptr<World> world_;
+    std::unique_ptr<TraceHooks> hooks_;
+    std::unique_ptr<AutoplayHook> autoplay_;
+    ScriptedInput input_;
+    SnapshotBuilder snapshots_;
+    std::string scriptSource_;
+    double scriptClock_ = 0;  // where the waits so far lead, so rounding never adds up
+    End end_ = End::NotRun;
+    int logListener_ = 0;
+    std::mutex errMutex_;  // log lines may come from the platform's UI thread
+};
+
+}  // namespace sl
