@@ -95,7 +95,14 @@ int ScenarioRunner::run(const Script& script) {
     trace_.setTime(elapsed());
     if (start()) {
         for (const ScriptCommand& cmd : script.commands()) {
-            if (!checkGoingOn() || !runStep(cmd))
+            if (!checkGoingOn())
+                break;
+            const double before = elapsed();
+            const bool ok = runStep(cmd);
+            // Only waits carry a part-frame remainder over; other steps start the count afresh.
+            if (cmd.kind != ScriptCommand::Kind::Wait && elapsed() != before)
+                scriptClock_ = elapsed();
+            if (!ok)
                 break;
         }
         if (script.commands().empty() && options_.scriptPath.empty()) {
@@ -182,7 +189,7 @@ bool ScenarioRunner::runStep(const ScriptCommand& cmd) {
     using Kind = ScriptCommand::Kind;
     switch (cmd.kind) {
         case Kind::Wait:
-            scriptClock_ = std::max(scriptClock_, elapsed()) + cmd.seconds;
+            scriptClock_ += cmd.seconds;
             runUntil(scriptClock_);
             return true;
         case Kind::Frames:

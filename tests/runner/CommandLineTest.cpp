@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "runner/CommandLine.h"
+#include "runner/Launcher.h"
+#include "runner/ScenarioRunner.h"
+
+namespace sl {
+namespace {
+
+struct BadFlag {
+    std::vector<std::string> args;
+    std::string message;  // part of the error
+};
+
+class BadFlagTest : public ::testing::TestWithParam<BadFlag> {};
+
+TEST_P(BadFlagTest, ExitsWithStatus2AndSaysWhatIsWrong) {
+    const BadFlag& c = GetParam();
+    RunnerOptions options;
+    std::string error;
+    EXPECT_FALSE(CommandLine::parse(c.args, options, error));
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+
+    std::ostringstream out, err;
+    bool windowOpened = false;
+    const int status = Launcher::main(c.args, out, err, [&](const RunnerOptions&) {
+        windowOpened = true;
+        return 0;
+    });
+    EXPECT_EQ(status, 2);
+    EXPECT_FALSE(windowOpened);
+    EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+    EXPECT_TRUE(out.str().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, BadFlagTest,
+    ::testing::Values(
+        BadFlag{{"--headless", "--frobnicate"}, "unknown flag '--frobnicate'"},
+        BadFlag{{"extra"}, "unknown flag 'extra'"},
+        BadFlag{{"--headless", "--seed"}, "--seed needs a value"},
+        BadFlag{{"--headless", "--scene"}, "--scene needs a value"},
+        BadFlag{{"--headless", "--script"}, "--script needs a value"},
+        BadFlag{{"--headless", "--seed", "twelve"}, "--seed needs a whole number"},
+        BadFlag{{"--headless", "--seed", "-1"}, "--seed needs a whole number"},
+        BadFlag{{"--headless", "--seed", "4294967296"}, "--seed needs a whole number"},
+        BadFlag{{"--headless", "--fixed-dt", "0"}, "--fixed-dt needs seconds above 0"},
+        BadFlag{{"--headless", "--fixed-dt", "0.01s"}, "--fixed-dt needs seconds above 0"},
+        BadFlag{{"--headless", "--fixed-dt", "nan"}, "--fixed-dt needs seconds above 0"},
+        BadFlag{{"--headless", "--max-seconds", "-2"}, "--max-seconds needs seconds"},
+        BadFlag{{"--headless", "--max-seconds", "inf"}, "--max-seconds needs seconds"},
+        BadFlag{{"--headless", "--pref-int", "LEVEL"}, "--pref-int needs KEY=VALUE"},
+        BadFlag{{"--headless", "--pref-int", "=3"}, "--pref-int needs KEY=VALUE"},
+        BadFlag{{"--headless", "--pref-int", "LEVEL=3.5"}, "LEVEL: '3.5' is not a whole number"},
+        BadFlag{{"--headless", "--pref-int", "LEVEL=99999999999"}, "is not a whole number"},
+        BadFlag{{"--headless", "--pref-int", "LEVEL=+-3"}, "is not a whole number"},
+        BadFlag{{"--headless", "--pref-float", "VOL=loud"}, "VOL: 'loud' is not a finite number"},
+        BadFlag{{"--headless", "--pref-float", "VOL=1e99"}, "is not a finite number"},
+        BadFlag{{"--headless", "--pref-string", "NOEQUALS"}, "--pref-string needs KEY=VALUE"}));
+
+TEST(CommandLineTest, ReadsEveryFlag) {
+    RunnerOptions o;
+    std::string error;
+    ASSERT_TRUE(CommandLine::parse(
+        {"--headless", "--scene", "Game", "--seed", "42", "--fixed-dt", "0.02", "--prefs",
+         "/tmp/p.json", "--pref-int", "LEVEL=5", "--pref-float", "VOL=0.5", "--pref-string",
+         "NAME=a=b", "--pref-int", "LEVEL=+6", "--script", "s.jsonl", "--trace", "t.jsonl",
+         "--max-seconds", "30", "--autoplay", "--assets", "/data", "--sdk-exit-answer",
+         "{\"code\":200}"},
+        o, error))
+        << error;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.scene, "Game");
+    EXPECT_EQ(o.seed, 42u);
+    EXPECT_FLOAT_EQ(o.fixedDt, 0.02f);
+    EXPECT_EQ(o.prefsPath, "/tmp/p.json");
+    ASSERT_EQ(o.prefs.size(), 4u);
+    EXPECT_EQ(o.prefs[0].kind, PrefOverride::Kind::Int);
+    EXPECT_EQ(o.prefs[0].intValue, 5);
+    EXPECT_EQ(o.prefs[1].kind, PrefOverride::Kind::Float);
+    EXPECT_FLOAT_EQ(o.prefs[1].floatValue, 0.5f);
+    EXPECT_EQ(o.prefs[2].key, "NAME");
+    EXPECT_EQ(o.prefs[2].stringValue, "a=b");  // only the first '=' splits
+    EXPECT_EQ(o.prefs[3].intValue, 6);
+    EXPECT_EQ(o.scriptPath, "s.jsonl");
+    EXPECT_EQ(o.tracePath, "t.jsonl");
+    EXPECT_EQ(o.maxSeconds, 30.0);
+    EXPECT_TRUE(o.autoplay);
+    EXPECT_EQ(o.assetsDir, "/data");
+    EXPECT_EQ(o.sdkExitAnswer, "{\"code\":200}");
+}
+
+TEST(CommandLineTest, DefaultsAreTheNormalStart) {
+    RunnerOptions o;
+    std::string error;
+    ASSERT_TRUE(CommandLine::parse({"--headless"}, o, error));
+    EXPECT_EQ(o.scene, "Splash");
+    EXPECT_FLOAT_EQ(o.fixedDt, 1.0f / 60.0f);
+    EXPECT_FALSE(o.seed);
+    EXPECT_FALSE(o.prefsPath);
+    EXPECT_FALSE(o.maxSeconds);
+    EXPECT_TRUE(o.tracePath.empty());
+}
+
+TEST(CommandLineTest, WithoutHeadlessTheWindowGetsTheOptions) {
+    std::ostringstream out, err;
+    std::string scene;
+    const int status = Launcher::main({"--scene", "Game"}, out, err, [&](const RunnerOptions& o) {
+        scene = o.scene;
+        return 7;
+    });
+    EXPECT_EQ(status, 7);
+    EXPECT_EQ(scene, "Game");
+}
+
+TEST(CommandLineTest, UnreadableScriptOrTraceIsBadInput) {
+    std::ostringstream out, err;
+    auto never = [](const RunnerOptions&) { return 0; };
+    EXPECT_EQ(Launcher::main({"--headless", "--script", "/nonexistent/s.jsonl"}, out, err, never),
+              ScenarioRunner::kExitBadInput);
+    EXPECT_NE(err.str().find("/nonexistent/s.jsonl: cannot open"), std::string::npos);
+    EXPECT_EQ(Launcher::main({"--headless", "--trace", "/nonexistent/dir/t.jsonl"}, out, err,
+                             never),
+              ScenarioRunner::kExitBadInput);
+    EXPECT_NE(err.str().find("cannot write the trace file"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace sl

@@ -1,0 +1,86 @@
+#!/usr/bin/env python3
+"""Runs the built game headless on fixture scenes and scripts and checks what it reports."""
+
+import json
+import os
+import subprocess
+import sys
+
+
+def run(binary, *args):
+    return subprocess.run([binary, "--headless", *args], capture_output=True, text=True,
+                          timeout=120)
+
+
+def read_trace(path):
+    with open(path, encoding="utf-8") as f:
+        return [json.loads(line) for line in f if line.strip()]
+
+
+def expect(condition, what):
+    if not condition:
+        raise AssertionError(what)
+
+
+def near(a, b, tolerance=1e-4):
+    return abs(a - b) <= tolerance
+
+
+def main():
+    binary, data, work = sys.argv[1:4]
+    os.makedirs(work, exist_ok=True)
+    assets = os.path.join(data, "assets")
+    scripts = os.path.join(data, "runner")
+    trace_path = os.path.join(work, "smoke-trace.jsonl")
+    prefs_path = os.path.join(work, "smoke-prefs.json")
+    if os.path.exists(prefs_path):
+        os.remove(prefs_path)
+
+    done = run(binary, "--assets", assets, "--scene", "RunnerPlain", "--seed", "3",
+               "--prefs", prefs_path, "--pref-int", "LEVEL=4", "--pref-string", "NAME=Ann",
+               "--script", os.path.join(scripts, "smoke.jsonl"), "--trace", trace_path)
+    expect(done.returncode == 0, f"smoke run exited {done.returncode}: {done.stderr}")
+    trace = read_trace(trace_path)
+    for line in trace:
+        expect("t" in line and "kind" in line, f"line without t or kind: {line}")
+    expect(trace[0] == {"t": 0.0, "kind": "scene", "name": "RunnerPlain"}, f"first: {trace[0]}")
+    snaps = [l for l in trace if l["kind"] == "snapshot"]
+    expect([s["label"] for s in snaps] == ["start", "one second"], f"snapshots: {snaps}")
+    start, later = snaps
+    expect(near(start["t"], 0.5) and near(start["time"], 0.5), f"start time: {start}")
+    expect(near(later["t"], 1.0), f"one second: {later}")
+    expect(start["prefs"] == {"LEVEL": 4, "NAME": "Ann"}, f"prefs: {start['prefs']}")
+    expect(start["objects"]["Marker"] == {"active": True, "pos": [1.0, 2.0, 3.0]},
+           f"Marker: {start['objects']}")
+    expect(start["objects"]["Hidden"]["active"] is False, "Hidden is inactive")
+    expect(start["objects"]["Inside"]["active"] is False, "Inside is under an inactive parent")
+    expect(start["objects"]["Missing"] is None, "a missing object reads as null")
+    expect(start["texts"] == {"Marker": None}, "an object without text reads as null")
+    with open(prefs_path, encoding="utf-8") as f:
+        expect("LEVEL" in f.read(), "the --pref-int value is stored in the --prefs file")
+
+    # The time limit ends a run that has no script.
+    done = run(binary, "--assets", assets, "--scene", "RunnerPlain", "--prefs", "",
+               "--max-seconds", "2")
+    expect(done.returncode == 0, f"timed run exited {done.returncode}: {done.stderr}")
+    trace = [json.loads(l) for l in done.stdout.splitlines() if l.strip()]
+    expect(trace and trace[0]["kind"] == "scene", f"trace on standard output: {done.stdout!r}")
+
+    # Bad input: status 2 and a message that points at the fault.
+    done = run(binary, "--script", os.path.join(scripts, "malformed.jsonl"))
+    expect(done.returncode == 2, f"malformed script exited {done.returncode}")
+    expect("malformed.jsonl:2:" in done.stderr and "frames" in done.stderr,
+           f"malformed script message: {done.stderr}")
+    done = run(binary, "--max-seconds", "soon")
+    expect(done.returncode == 2 and "--max-seconds" in done.stderr,
+           f"bad flag: {done.returncode} {done.stderr}")
+    print("headless runner checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    try:
+        sys.exit(main())
+    except AssertionError as e:
+        print(f"FAILED: {e}")
+        sys.exit(1)
