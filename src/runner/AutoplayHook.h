@@ -5,7 +5,7 @@
 
 namespace sl {
 
-class ScriptedInput;
+class ScriptedHand;
 class World;
 
 // Plays the game by itself under --autoplay: places a formation from the unlocked rows and
@@ -18,7 +18,7 @@ public:
         (void)scene;
     }
     // Before every frame; queue input here for the coming frames.
-    virtual void beforeFrame(World& world, ScriptedInput& input) {
+    virtual void beforeFrame(World& world, ScriptedHand& input) {
         (void)world;
         (void)input;
     }

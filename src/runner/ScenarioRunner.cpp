@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Camera.h"
 #include "engine/World.h"
 #include "model/GameTypes.h"
 #include "runner/Script.h"
@@ -178,10 +179,33 @@ bool ScenarioRunner::fail(const ScriptCommand& cmd, const std::string& what) {
 }
 
 std::optional<Vec2> ScenarioRunner::pointerTarget(const ScriptCommand& cmd, std::string& error) {
-    if (cmd.kind == ScriptCommand::Kind::Tap && cmd.target == ScriptCommand::Target::Screen)
+    World& world = *world_;
+    if (cmd.kind != ScriptCommand::Kind::Tap) {
+        error = "needs the UI services, which this build does not have yet";
+        return std::nullopt;
+    }
+    if (cmd.target == ScriptCommand::Target::Screen)
         return cmd.screen;
-    error = "needs the UI and camera services, which this build does not have yet";
-    return std::nullopt;
+    Vec3 point = cmd.world;
+    if (cmd.target == ScriptCommand::Target::Object) {
+        const GameObject* object = world.find(cmd.name);
+        if (!object) {
+            error = "tap: no active object \"" + cmd.name + "\"";
+            return std::nullopt;
+        }
+        point += object->transform().position();
+    }
+    const Camera* camera = Camera::main(world);
+    if (!camera) {
+        error = "tap: no main camera (an enabled camera on an object tagged MainCamera)";
+        return std::nullopt;
+    }
+    const Vec3 screen = camera->worldToScreenPoint(point);
+    if (!(screen.z > 0)) {
+        error = "tap: the point is behind the main camera";
+        return std::nullopt;
+    }
+    return Vec2(screen.x, screen.y);
 }
 
 bool ScenarioRunner::runStep(const ScriptCommand& cmd) {

@@ -8,7 +8,7 @@
 
 #include "runner/AutoplayHook.h"
 #include "runner/RunnerOptions.h"
-#include "runner/ScriptedInput.h"
+#include "runner/ScriptedHand.h"
 #include "runner/SnapshotBuilder.h"
 #include "runner/TraceWriter.h"
 
@@ -44,7 +44,7 @@ public:
     int run(const Script& script);
 
     World& world() { return *world_; }
-    ScriptedInput& input() { return input_; }
+    ScriptedHand& input() { return input_; }
     void setSnapshotBuilder(SnapshotBuilder builder) { snapshots_ = std::move(builder); }
     void setAutoplay(std::unique_ptr<AutoplayHook> hook) { autoplay_ = std::move(hook); }
 
@@ -71,7 +71,7 @@ private:
     std::unique_ptr<World> world_;
     std::unique_ptr<TraceHooks> hooks_;
     std::unique_ptr<AutoplayHook> autoplay_;
-    ScriptedInput input_;
+    ScriptedHand input_;
     SnapshotBuilder snapshots_;
     std::string scriptSource_;
     double scriptClock_ = 0;  // where the waits so far lead, so rounding never adds up

@@ -65,13 +65,35 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CommandLineTest, ReadsEveryFlag) {
     RunnerOptions o;
     std::string error;
-    ASSERT_TRUE(CommandLine::parse(
-        {"--headless", "--scene", "Game", "--seed", "42", "--fixed-dt", "0.02", "--prefs",
-         "/tmp/p.json", "--pref-int", "LEVEL=5", "--pref-float", "VOL=0.5", "--pref-string",
-         "NAME=a=b", "--pref-int", "LEVEL=+6", "--script", "s.jsonl", "--trace", "t.jsonl",
-         "--max-seconds", "30", "--autoplay", "--assets", "/data", "--sdk-exit-answer",
-         "{\"code\":200}"},
-        o, error))
+    ASSERT_TRUE(CommandLine::parse({"--headless",
+                                    "--scene",
+                                    "Game",
+                                    "--seed",
+                                    "42",
+                                    "--fixed-dt",
+                                    "0.02",
+                                    "--prefs",
+                                    "/tmp/p.json",
+                                    "--pref-int",
+                                    "LEVEL=5",
+                                    "--pref-float",
+                                    "VOL=0.5",
+                                    "--pref-string",
+                                    "NAME=a=b",
+                                    "--pref-int",
+                                    "LEVEL=+6",
+                                    "--script",
+                                    "s.jsonl",
+                                    "--trace",
+                                    "t.jsonl",
+                                    "--max-seconds",
+                                    "30",
+                                    "--autoplay",
+                                    "--assets",
+                                    "/data",
+                                    "--sdk-exit-answer",
+                                    "{\"code\":200}"},
+                                   o, error))
         << error;
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.scene, "Game");
@@ -123,9 +145,9 @@ TEST(CommandLineTest, UnreadableScriptOrTraceIsBadInput) {
     EXPECT_EQ(Launcher::main({"--headless", "--script", "/nonexistent/s.jsonl"}, out, err, never),
               ScenarioRunner::kExitBadInput);
     EXPECT_NE(err.str().find("/nonexistent/s.jsonl: cannot open"), std::string::npos);
-    EXPECT_EQ(Launcher::main({"--headless", "--trace", "/nonexistent/dir/t.jsonl"}, out, err,
-                             never),
-              ScenarioRunner::kExitBadInput);
+    EXPECT_EQ(
+        Launcher::main({"--headless", "--trace", "/nonexistent/dir/t.jsonl"}, out, err, never),
+        ScenarioRunner::kExitBadInput);
     EXPECT_NE(err.str().find("cannot write the trace file"), std::string::npos);
 }
 

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/World.h"
+#include "model/GameModel.h"
 #include "runner/RunnerOptions.h"
 #include "runner/ScenarioRunner.h"
 #include "runner/Script.h"
@@ -27,6 +28,8 @@ public:
         t.op("Load", &Switchboard::Load);
         t.op("Store", &Switchboard::Store);
         t.op("exitCallback", &Switchboard::exitCallback);
+        t.op("InitGame", &Switchboard::InitGame);
+        t.op("Attack", &Switchboard::Attack);
     }
 
     float quitAfter = 0;  // scaled seconds; 0: never
@@ -43,6 +46,8 @@ public:
     void Load(std::string scene) { world().loadScene(scene); }
     void Store(int value) { world().prefs().setInt("STORED", value); }
     void exitCallback(std::string data) { world().log().info("exit answer " + data); }
+    void InitGame() { GameModel::InitGame(); }
+    void Attack() { GameModel::OnPlayerSelectAttackInvoke(); }
 };
 
 inline std::string runnerAssets() {

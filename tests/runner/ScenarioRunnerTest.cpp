@@ -54,6 +54,26 @@ TEST(ScenarioRunnerTest, CallRunsTheOperationAndSnapshotReportsTheScene) {
     }
 }
 
+TEST(ScenarioRunnerTest, SnapshotReadsTheBattleModel) {
+    RunnerRun r;
+    RunnerOptions o = RunnerRun::options("RunnerBoard");
+    o.prefs.push_back({PrefOverride::Kind::Int, "LEVEL", 5, 0, ""});
+    r.run(o, R"({"call": {"object": "Board", "op": "InitGame"}}
+{"call": {"object": "Board", "op": "Attack"}}
+{"snapshot": {"label": "battle"}}
+)");
+    const auto snaps = r.lines("snapshot");
+    ASSERT_EQ(snaps.size(), 1u);
+    EXPECT_EQ(snaps[0]["level"], 5);
+    EXPECT_EQ(snaps[0]["gold"], 200 + 43 * 5);
+    EXPECT_EQ(snaps[0]["playerTactic"], "Attack");
+    EXPECT_EQ(snaps[0]["opponentTactic"], "Defend");
+    EXPECT_EQ(snaps[0]["playerTroops"], 0);
+    EXPECT_EQ(snaps[0]["enemyTroops"], 0);
+    EXPECT_EQ(snaps[0]["units"], json::array());
+    GameModel::ResetForTests();
+}
+
 TEST(ScenarioRunnerTest, WaitAndFramesAdvanceGameTimeByWholeFrames) {
     RunnerRun r;
     std::uint64_t frames = 0;
@@ -193,9 +213,9 @@ class FailingStepTest : public ::testing::TestWithParam<FailingStep> {};
 TEST_P(FailingStepTest, StopsWithStatus3AndTheLineNumber) {
     RunnerRun r;
     const FailingStep& c = GetParam();
-    EXPECT_EQ(r.run(RunnerRun::options(c.scene),
-                    "{\"frames\": 1}\n" + c.step + "\n{\"snapshot\": {}}\n"),
-              End::StepFailed);
+    EXPECT_EQ(
+        r.run(RunnerRun::options(c.scene), "{\"frames\": 1}\n" + c.step + "\n{\"snapshot\": {}}\n"),
+        End::StepFailed);
     EXPECT_EQ(r.status, ScenarioRunner::kExitStepFailed);
     EXPECT_NE(r.errText.str().find("test.jsonl:2: " + c.message), std::string::npos)
         << r.errText.str();
@@ -208,15 +228,16 @@ TEST_P(FailingStepTest, StopsWithStatus3AndTheLineNumber) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, FailingStepTest,
-    ::testing::Values(
-        FailingStep{"RunnerBoard", R"({"call": {"object": "Ghost", "op": "Count"}})",
-                    "call: no active object \"Ghost\""},
-        FailingStep{"RunnerBoard", R"({"call": {"object": "Board", "op": "Fly"}})",
-                    "call: Board.Fly did not run"},
-        FailingStep{"RunnerBoard", R"({"call": {"object": "Board", "op": "Add", "args": ["x"]}})",
-                    "call: Board.Add did not run"},
-        FailingStep{"RunnerBoard", R"({"sdk_reply": {"callback": "exitCallback", "data": ""}})",
-                    "sdk_reply: no active object \"GameController\""}));
+    ::testing::Values(FailingStep{"RunnerBoard", R"({"call": {"object": "Ghost", "op": "Count"}})",
+                                  "call: no active object \"Ghost\""},
+                      FailingStep{"RunnerBoard", R"({"call": {"object": "Board", "op": "Fly"}})",
+                                  "call: Board.Fly did not run"},
+                      FailingStep{"RunnerBoard",
+                                  R"({"call": {"object": "Board", "op": "Add", "args": ["x"]}})",
+                                  "call: Board.Add did not run"},
+                      FailingStep{"RunnerBoard",
+                                  R"({"sdk_reply": {"callback": "exitCallback", "data": ""}})",
+                                  "sdk_reply: no active object \"GameController\""}));
 
 TEST(ScenarioRunnerTest, MissingFirstSceneCannotStart) {
     RunnerRun r;

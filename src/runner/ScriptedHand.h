@@ -11,7 +11,7 @@ namespace sl {
 // The scripted player's hand: a queue of frames of pointer and key state. Each gesture spans
 // whole frames so the input system sees a press in one frame and the release in a later one,
 // exactly as from a real pointer. With nothing queued the pointer rests where it was, released.
-class ScriptedInput {
+class ScriptedHand {
 public:
     // Down this frame, up the next.
     void tap(Vec2 at);

@@ -1,4 +1,4 @@
-#include "runner/ScriptedInput.h"
+#include "runner/ScriptedHand.h"
 
 #include <algorithm>
 
@@ -12,12 +12,12 @@ Vec2 lastPointer(const std::deque<InputFrame>& queue, const InputFrame& current)
 
 }  // namespace
 
-void ScriptedInput::tap(Vec2 at) {
+void ScriptedHand::tap(Vec2 at) {
     queue_.push_back({at, true, {}});
     queue_.push_back({at, false, {}});
 }
 
-void ScriptedInput::swipe(Vec2 from, Vec2 to, std::size_t frames) {
+void ScriptedHand::swipe(Vec2 from, Vec2 to, std::size_t frames) {
     frames = std::max<std::size_t>(frames, 1);
     for (std::size_t i = 0; i <= frames; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(frames);
@@ -26,13 +26,13 @@ void ScriptedInput::swipe(Vec2 from, Vec2 to, std::size_t frames) {
     queue_.push_back({to, false, {}});
 }
 
-void ScriptedInput::key(const std::string& name) {
+void ScriptedHand::key(const std::string& name) {
     const Vec2 at = lastPointer(queue_, current_);
     queue_.push_back({at, false, {name}});
     queue_.push_back({at, false, {}});
 }
 
-void ScriptedInput::advance() {
+void ScriptedHand::advance() {
     if (queue_.empty()) {
         current_.pointerHeld = false;
         current_.keys.clear();
