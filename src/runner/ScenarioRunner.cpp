@@ -6,6 +6,8 @@
 #include "engine/Camera.h"
 #include "engine/World.h"
 #include "model/GameTypes.h"
+#include "platform/PlatformServices.h"
+#include "platform/PublisherSdk.h"
 #include "runner/Script.h"
 #include "runner/TraceHooks.h"
 
@@ -100,6 +102,7 @@ int ScenarioRunner::run(const Script& script) {
                 break;
             const double before = elapsed();
             const bool ok = runStep(cmd);
+            hooks_->settle();
             // Only waits carry a part-frame remainder over; other steps start the count afresh.
             if (cmd.kind != ScriptCommand::Kind::Wait && elapsed() != before)
                 scriptClock_ = elapsed();
@@ -249,11 +252,12 @@ bool ScenarioRunner::runStep(const ScriptCommand& cmd) {
             return true;
         }
         case Kind::SdkReply: {
-            GameObject* object = world.find("GameController");
-            if (!object)
+            if (!world.find(PublisherSdk::kDefaultTarget))
                 return fail(cmd, "sdk_reply: no active object \"GameController\"");
-            if (!world.callOperation(*object, cmd.op, nlohmann::json::array({cmd.data})))
-                return fail(cmd, "sdk_reply: GameController." + cmd.op + " did not run");
+            // The way the SDK answers: every component of the object with that operation hears it.
+            PlatformServices& services = PlatformServices::of(world);
+            services.sendMessage(PublisherSdk::kDefaultTarget, cmd.op, cmd.data);
+            services.deliverMessages();
             return true;
         }
         case Kind::Snapshot:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "runner/RunnerOptions.h"
 #include "runner/TraceWriter.h"
 
@@ -17,13 +19,16 @@ public:
     TraceHooks(const TraceHooks&) = delete;
     TraceHooks& operator=(const TraceHooks&) = delete;
 
-    // After every frame: waits until the platform's UI thread has run what the frame posted, so
-    // its lines land before the next frame's and the trace reads the same on every run.
+    // After every frame (and every step run between frames): waits until the platform's UI
+    // thread has run what was posted, then writes what the stand-ins recorded since the last
+    // time, so the trace reads the same on every run.
     void settle();
 
 private:
     World& world_;
     TraceWriter& trace_;
+    std::size_t sdkSeen_ = 0;
+    std::size_t servicesSeen_ = 0;
 };
 
 }  // namespace sl

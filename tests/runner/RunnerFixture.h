@@ -8,6 +8,7 @@
 
 #include "engine/World.h"
 #include "model/GameModel.h"
+#include "platform/AndroidPlatformAPI.h"
 #include "runner/RunnerOptions.h"
 #include "runner/ScenarioRunner.h"
 #include "runner/Script.h"
@@ -30,6 +31,9 @@ public:
         t.op("exitCallback", &Switchboard::exitCallback);
         t.op("InitGame", &Switchboard::InitGame);
         t.op("Attack", &Switchboard::Attack);
+        t.op("SdkInit", &Switchboard::SdkInit);
+        t.op("SdkEvent", &Switchboard::SdkEvent);
+        t.op("SdkExit", &Switchboard::SdkExit);
     }
 
     float quitAfter = 0;  // scaled seconds; 0: never
@@ -47,6 +51,11 @@ public:
     void Store(int value) { world().prefs().setInt("STORED", value); }
     void exitCallback(std::string data) { world().log().info("exit answer " + data); }
     void InitGame() { GameModel::InitGame(); }
+    void SdkInit() { AndroidPlatformAPI::init(AndroidPlatformAPI::initInfo()); }
+    void SdkEvent(int level) {
+        AndroidPlatformAPI::trackEvent(AndroidPlatformAPI::levelEventInfo("EnterLevel", level));
+    }
+    void SdkExit() { AndroidPlatformAPI::exit(); }
     void Attack() { GameModel::OnPlayerSelectAttackInvoke(); }
 };
 

@@ -202,6 +202,45 @@ TEST(ScenarioRunnerTest, SdkReplyReachesGameController) {
     EXPECT_EQ(logs[0]["text"], "exit answer {\"status\":\"200\"}");
 }
 
+TEST(ScenarioRunnerTest, SdkCallsAreTracedInOrderAndTheExitAnswerComesBack) {
+    RunnerRun r;
+    RunnerOptions o = RunnerRun::options("RunnerSdk");
+    o.sdkExitAnswer = "{\"code\":\"200\",\"who\":\"script\"}";
+    r.run(o, R"({"call": {"object": "GameController", "op": "SdkInit"}}
+{"call": {"object": "GameController", "op": "SdkEvent", "args": [12]}}
+{"frames": 1}
+{"call": {"object": "GameController", "op": "SdkExit"}}
+{"frames": 1}
+)");
+    const auto sdk = r.lines("sdk");
+    ASSERT_EQ(sdk.size(), 3u);
+    EXPECT_EQ(sdk[0]["method"], "init");
+    EXPECT_EQ(sdk[0]["data"], "{\"game_object_name\":\"GameController\"}");
+    EXPECT_EQ(sdk[1]["method"], "trackEvent");
+    EXPECT_EQ(sdk[1]["data"], "{\"event_type\":\"EnterLevel\",\"event_data\":\"12\"}");
+    EXPECT_EQ(sdk[2]["method"], "exit");
+    EXPECT_EQ(sdk[2]["data"], "{}");
+    EXPECT_EQ(sdk[0]["t"], 0.0);  // steps between frames settle at once
+    EXPECT_NEAR(sdk[2]["t"].get<double>(), kFrame, 1e-6);
+    // The stand-in answers the exit on the UI thread; the scene hears it at the next frame.
+    bool answered = false;
+    for (const auto& l : r.lines("log"))
+        answered = answered || l["text"] == "exit answer " + *o.sdkExitAnswer;
+    EXPECT_TRUE(answered);
+}
+
+TEST(ScenarioRunnerTest, ServiceCallsAreTraced) {
+    RunnerRun r;
+    r.run(RunnerRun::options("RunnerReview"), "{\"wait\": 0.1}\n");
+    // The review behaviour arms the prompt shortly after it starts.
+    const auto calls = r.lines("service");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0]["service"], "ReviewPrompt");
+    EXPECT_EQ(calls[0]["call"], "arm");
+    EXPECT_TRUE(calls[0]["args"].is_array());
+    EXPECT_GT(calls[0]["t"].get<double>(), 0.0);
+}
+
 struct FailingStep {
     std::string scene;
     std::string step;

@@ -66,6 +66,14 @@ def main():
     trace = [json.loads(l) for l in done.stdout.splitlines() if l.strip()]
     expect(trace and trace[0]["kind"] == "scene", f"trace on standard output: {done.stdout!r}")
 
+    # Calls into the outside services show up as they happen.
+    done = run(binary, "--assets", assets, "--scene", "RunnerReview", "--prefs", "",
+               "--max-seconds", "0.5")
+    expect(done.returncode == 0, f"review run exited {done.returncode}: {done.stderr}")
+    trace = [json.loads(l) for l in done.stdout.splitlines() if l.strip()]
+    services = [l for l in trace if l["kind"] == "service"]
+    expect(len(services) == 1 and services[0]["call"] == "arm", f"service lines: {services}")
+
     # Bad input: status 2 and a message that points at the fault.
     done = run(binary, "--script", os.path.join(scripts, "malformed.jsonl"))
     expect(done.returncode == 2, f"malformed script exited {done.returncode}")
