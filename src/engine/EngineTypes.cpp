@@ -1,6 +1,8 @@
 #include "engine/EngineTypes.h"
 
 #include "engine/Animator.h"
+#include "engine/AudioListener.h"
+#include "engine/AudioSource.h"
 #include "engine/BoxCollider.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
@@ -10,7 +12,10 @@
 #include "engine/Collider.h"
 #include "engine/EventTrigger.h"
 #include "engine/Image.h"
+#include "engine/Light.h"
+#include "engine/MeshRenderer.h"
 #include "engine/Outline.h"
+#include "engine/ParticleSystem.h"
 #include "engine/PlaneCollider.h"
 #include "engine/RectTransform.h"
 #include "engine/Rigidbody.h"
@@ -42,6 +47,11 @@ void registerEngineTypes(TypeRegistry& types) {
     types.add<Toggle>();
     types.add<Slider>();
     types.add<EventTrigger>();
+    types.add<ParticleSystem>();
+    types.add<AudioSource>();
+    types.add<AudioListener>();
+    types.add<MeshRenderer>();
+    types.add<Light>();
 }
 
 }  // namespace sl

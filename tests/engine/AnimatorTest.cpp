@@ -83,9 +83,11 @@ TEST_P(AnimatorClock, NormalisedTimeCountsLoopsAndClampsOneShots) {
 INSTANTIATE_TEST_SUITE_P(Clips, AnimatorClock,
                          ::testing::Values(ClockCase{2, true, 1, 0.5f},
                                            ClockCase{0.5f, true, 1.25f, 2.5f},
-                                           ClockCase{1, true, 3, 3},  // whole loops
-                                           ClockCase{2, false, 1, 0.5f},
-                                           ClockCase{2, false, 5, 1}));  // a one-shot holds
+                                           ClockCase{1, true, 3, 3},      // whole loops
+                                           ClockCase{2, false, 1, 0.5f},  // one-shot, midway
+                                           ClockCase{2, false, 5, 1}      // a one-shot holds
+                                           ),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(AnimatorTest, AttackingParameterSwitchesStatesOnTheNextFrame) {
     Animator& a = makeUnit();
@@ -145,7 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EventCase{0.5f, true, 0.4f, 0},    // not reached yet
                       EventCase{0.5f, false, 3.25f, 1},  // a one-shot plays once
                       EventCase{1.0f, false, 3.25f, 1}   // its very end counts
-                      ));
+                      ),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(AnimatorTest, EventRunsOnTheFirstComponentWithTheOperation) {
     Animator& a = makeUnit();

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/ComponentList.h"
+#include "engine/System.h"
+
+namespace sl {
+
+class ParticleSystem;
+
+// Runs the clocks of the playing particle effects on scaled time, after update().
+class ParticleSystemSystem : public System {
+public:
+    void add(ParticleSystem& effect) { effects_.add(effect); }
+    void remove(ParticleSystem& effect) { effects_.remove(effect); }
+    std::size_t count() const { return effects_.size(); }
+
+    void afterUpdate(World& world) override;
+
+private:
+    ComponentList<ParticleSystem> effects_;
+};
+
+}  // namespace sl
