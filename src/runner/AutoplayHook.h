@@ -5,11 +5,11 @@
 
 namespace sl {
 
-class ScriptedHand;
+class ScriptedInput;
 class World;
 
 // Plays the game by itself under --autoplay: places a formation from the unlocked rows and
-// presses Play each battle. It acts through the same scripted hand as a script does.
+// presses Play each battle. It acts through the same input path as a script does.
 class AutoplayHook {
 public:
     virtual ~AutoplayHook() = default;
@@ -17,8 +17,9 @@ public:
         (void)world;
         (void)scene;
     }
-    // Before every frame; queue input here for the coming frames.
-    virtual void beforeFrame(World& world, ScriptedHand& input) {
+    // Before every frame; queue input here for the coming frames (or click through the
+    // EventSystem).
+    virtual void beforeFrame(World& world, ScriptedInput& input) {
         (void)world;
         (void)input;
     }

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Button.h"
 #include "engine/Camera.h"
+#include "engine/EventSystem.h"
+#include "engine/InputSystem.h"
+#include "engine/Toggle.h"
 #include "engine/World.h"
 #include "model/GameTypes.h"
 #include "platform/PlatformServices.h"
@@ -46,6 +50,7 @@ ScenarioRunner::ScenarioRunner(RunnerOptions options, TraceWriter& trace, std::o
             err_ << '[' << logLevelName(level) << "] " << text << '\n';
         }
     });
+    world_->system<InputSystem>().setSource(&input_);
     hooks_ = std::make_unique<TraceHooks>(*world_, trace_, options_);
     if (options_.autoplay)
         autoplay_ = AutoplayHook::create();
@@ -57,6 +62,7 @@ ScenarioRunner::ScenarioRunner(RunnerOptions options, TraceWriter& trace, std::o
 
 ScenarioRunner::~ScenarioRunner() {
     world_->log().removeListener(logListener_);
+    world_->system<InputSystem>().setSource(nullptr);
     hooks_.reset();
     world_.reset();
 }
@@ -149,7 +155,6 @@ bool ScenarioRunner::checkGoingOn() {
 void ScenarioRunner::frame() {
     if (autoplay_)
         autoplay_->beforeFrame(*world_, input_);
-    input_.advance();
     // Lines written during the frame carry the frame's time, as the world will count it.
     Time& time = world_->time();
     trace_.setTime(time.unscaledTime + std::min(time.fixedStep, time.maximumDeltaTime));
@@ -171,7 +176,13 @@ void ScenarioRunner::runUntil(double seconds) {
 }
 
 void ScenarioRunner::runQueuedInput() {
-    while (input_.pending() && checkGoingOn())
+    while (!input_.done() && checkGoingOn())
+        frame();
+}
+
+void ScenarioRunner::runClick() {
+    const EventSystem& events = world_->system<EventSystem>();
+    while (events.clicking() && checkGoingOn())
         frame();
 }
 
@@ -181,12 +192,8 @@ bool ScenarioRunner::fail(const ScriptCommand& cmd, const std::string& what) {
     return false;
 }
 
-std::optional<Vec2> ScenarioRunner::pointerTarget(const ScriptCommand& cmd, std::string& error) {
+std::optional<Vec2> ScenarioRunner::tapTarget(const ScriptCommand& cmd, std::string& error) {
     World& world = *world_;
-    if (cmd.kind != ScriptCommand::Kind::Tap) {
-        error = "needs the UI services, which this build does not have yet";
-        return std::nullopt;
-    }
     if (cmd.target == ScriptCommand::Target::Screen)
         return cmd.screen;
     Vec3 point = cmd.world;
@@ -211,6 +218,34 @@ std::optional<Vec2> ScenarioRunner::pointerTarget(const ScriptCommand& cmd, std:
     return Vec2(screen.x, screen.y);
 }
 
+bool ScenarioRunner::click(const ScriptCommand& cmd) {
+    World& world = *world_;
+    const bool press = cmd.kind == ScriptCommand::Kind::Press;
+    const char* step = press ? "press" : "toggle";
+    GameObject* object = world.find(cmd.name);
+    if (!object)
+        return fail(cmd, std::string(step) + ": no active object \"" + cmd.name + "\"");
+    if (press ? !object->getComponent<Button>() : !object->getComponent<Toggle>()) {
+        return fail(cmd, std::string(step) + ": \"" + cmd.name + "\" has no " +
+                             (press ? "button" : "toggle"));
+    }
+    EventSystem& events = world.system<EventSystem>();
+    if (!events.click(world, cmd.name))
+        return fail(cmd, std::string(step) + ": \"" + cmd.name + "\" cannot be clicked");
+    // The pointer goes down this frame; whatever it landed on is selected by then.
+    if (checkGoingOn())
+        frame();
+    const GameObject* pressed = events.currentSelected();
+    if (!stopped() && pressed != world.find(cmd.name)) {
+        world.log().warning(scriptSource_ + ":" + std::to_string(cmd.line) + ": " + step +
+                            ": the pointer went down on " +
+                            (pressed ? "\"" + pressed->name() + "\"" : std::string("nothing")) +
+                            ", not on \"" + cmd.name + "\"");
+    }
+    runClick();
+    return true;
+}
+
 bool ScenarioRunner::runStep(const ScriptCommand& cmd) {
     World& world = *world_;
     using Kind = ScriptCommand::Kind;
@@ -224,23 +259,26 @@ bool ScenarioRunner::runStep(const ScriptCommand& cmd) {
             return true;
         case Kind::Press:
         case Kind::Toggle:
+            return click(cmd);
         case Kind::Tap: {
             std::string error;
-            const std::optional<Vec2> at = pointerTarget(cmd, error);
+            const std::optional<Vec2> at = tapTarget(cmd, error);
             if (!at)
                 return fail(cmd, error);
-            input_.tap(*at);
+            // A finger, as on the phone; the input system also shows it as mouse button 0.
+            input_.touchDrag(0, *at, *at, 0);
             runQueuedInput();
             return true;
         }
         case Kind::Swipe: {
-            const double frames = std::llround(cmd.seconds / world.time().fixedStep);
-            input_.swipe(cmd.screen, cmd.screenTo, static_cast<std::size_t>(std::max(1.0, frames)));
+            const auto moves = std::llround(cmd.seconds / world.time().fixedStep);
+            input_.touchDrag(0, cmd.screen, cmd.screenTo,
+                             static_cast<int>(std::clamp<long long>(moves, 1, 1 << 20)));
             runQueuedInput();
             return true;
         }
         case Kind::Key:
-            input_.key(cmd.name);
+            input_.tapKey(cmd.name);
             runQueuedInput();
             return true;
         case Kind::Call: {

@@ -6,9 +6,9 @@
 #include <ostream>
 #include <string>
 
+#include "engine/ScriptedInput.h"
 #include "runner/AutoplayHook.h"
 #include "runner/RunnerOptions.h"
-#include "runner/ScriptedHand.h"
 #include "runner/SnapshotBuilder.h"
 #include "runner/TraceWriter.h"
 
@@ -44,7 +44,7 @@ public:
     int run(const Script& script);
 
     World& world() { return *world_; }
-    ScriptedHand& input() { return input_; }
+    ScriptedInput& input() { return input_; }
     void setSnapshotBuilder(SnapshotBuilder builder) { snapshots_ = std::move(builder); }
     void setAutoplay(std::unique_ptr<AutoplayHook> hook) { autoplay_ = std::move(hook); }
 
@@ -61,9 +61,11 @@ private:
     void runFrames(std::uint64_t count);
     void runUntil(double seconds);
     void runQueuedInput();
+    void runClick();
     bool runStep(const ScriptCommand& cmd);
     bool fail(const ScriptCommand& cmd, const std::string& what);
-    std::optional<Vec2> pointerTarget(const ScriptCommand& cmd, std::string& error);
+    std::optional<Vec2> tapTarget(const ScriptCommand& cmd, std::string& error);
+    bool click(const ScriptCommand& cmd);
 
     RunnerOptions options_;
     TraceWriter& trace_;
@@ -71,7 +73,7 @@ private:
     std::unique_ptr<World> world_;
     std::unique_ptr<TraceHooks> hooks_;
     std::unique_ptr<AutoplayHook> autoplay_;
-    ScriptedHand input_;
+    ScriptedInput input_;  // the player's hand: the input system reads it
     SnapshotBuilder snapshots_;
     std::string scriptSource_;
     double scriptClock_ = 0;  // where the waits so far lead, so rounding never adds up

@@ -4,6 +4,7 @@
 #include <utility>
 #include <variant>
 
+#include "engine/Text.h"
 #include "engine/World.h"
 #include "runner/GameStateProvider.h"
 
@@ -46,7 +47,9 @@ Fields SnapshotBuilder::position(const GameObject& object) {
 }
 
 std::optional<std::string> SnapshotBuilder::firstText(const GameObject& object) {
-    (void)object;
+    // A label on a hidden panel still has its text.
+    if (const Text* text = object.getComponentInChildren<Text>(true))
+        return text->text;
     return std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/Application.h"
 #include "engine/World.h"
 #include "platform/ImmediateExitConfirmation.h"
 #include "platform/PlatformServices.h"
@@ -12,6 +13,10 @@ TraceHooks::TraceHooks(World& world, TraceWriter& trace, const RunnerOptions& op
     : world_(world), trace_(trace) {
     world_.addSceneListener([trace = &trace_](const std::string& name) {
         trace->write("scene", {{"name", name}});
+    });
+    // Headless, a link goes nowhere but into the trace.
+    world_.system<Application>().setUrlOpener([trace = &trace_](const std::string& url) {
+        trace->write("url", {{"url", url}});
     });
     if (options.sdkExitAnswer) {
         PlatformServices::of(world_).setExitConfirmation(

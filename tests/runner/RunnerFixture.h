@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Application.h"
+#include "engine/InputSystem.h"
 #include "engine/World.h"
 #include "model/GameModel.h"
 #include "platform/AndroidPlatformAPI.h"
@@ -34,6 +36,8 @@ public:
         t.op("SdkInit", &Switchboard::SdkInit);
         t.op("SdkEvent", &Switchboard::SdkEvent);
         t.op("SdkExit", &Switchboard::SdkExit);
+        t.op("Flag", &Switchboard::Flag);
+        t.op("Open", &Switchboard::Open);
     }
 
     float quitAfter = 0;  // scaled seconds; 0: never
@@ -56,7 +60,40 @@ public:
         AndroidPlatformAPI::trackEvent(AndroidPlatformAPI::levelEventInfo("EnterLevel", level));
     }
     void SdkExit() { AndroidPlatformAPI::exit(); }
+    void Flag(bool on) { flag = on ? 1 : 0; }
+    void Open(std::string url) { Application::openURL(world(), url); }
+    int flag = -1;
     void Attack() { GameModel::OnPlayerSelectAttackInvoke(); }
+};
+
+// Writes down what the input system reports, one entry per event, with the frame number.
+class InputProbe : public Behaviour {
+public:
+    static constexpr const char* kTypeName = "InputProbe";
+    std::vector<std::string> events;
+
+    void update() override {
+        const InputSystem& in = world().system<InputSystem>();
+        const auto frame = std::to_string(world().time().frameCount);
+        auto at = [](Vec2 p) {
+            return std::to_string(static_cast<int>(std::lround(p.x))) + "," +
+                   std::to_string(static_cast<int>(std::lround(p.y)));
+        };
+        if (in.getMouseButtonDown(0))
+            events.push_back(frame + " down " + at(in.mousePosition()));
+        if (in.getMouseButtonUp(0))
+            events.push_back(frame + " up " + at(in.mousePosition()));
+        for (const Touch& t : in.touches()) {
+            if (t.phase == TouchPhase::Began)
+                events.push_back(frame + " touch began " + at(t.position));
+            if (t.phase == TouchPhase::Ended)
+                events.push_back(frame + " touch ended " + at(t.position));
+        }
+        if (in.getKeyDown("escape"))
+            events.push_back(frame + " escape down");
+        if (in.getKeyUp("escape"))
+            events.push_back(frame + " escape up");
+    }
 };
 
 inline std::string runnerAssets() {
@@ -92,6 +129,7 @@ struct RunnerRun {
         }
         ScenarioRunner runner(options, trace, errText);
         runner.world().types().add<Switchboard>();
+        runner.world().types().add<InputProbe>();
         status = runner.run(script);
         if (inspect) {
             World::Scope scope(runner.world());

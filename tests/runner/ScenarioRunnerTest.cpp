@@ -231,7 +231,7 @@ TEST(ScenarioRunnerTest, SdkCallsAreTracedInOrderAndTheExitAnswerComesBack) {
 
 TEST(ScenarioRunnerTest, ServiceCallsAreTraced) {
     RunnerRun r;
-    r.run(RunnerRun::options("RunnerReview"), "{\"wait\": 0.1}\n");
+    r.run(RunnerRun::options("RunnerSmoke"), "{\"wait\": 0.1}\n");
     // The review behaviour arms the prompt shortly after it starts.
     const auto calls = r.lines("service");
     ASSERT_EQ(calls.size(), 1u);

@@ -36,14 +36,14 @@ def main():
     if os.path.exists(prefs_path):
         os.remove(prefs_path)
 
-    done = run(binary, "--assets", assets, "--scene", "RunnerPlain", "--seed", "3",
+    done = run(binary, "--assets", assets, "--scene", "RunnerSmoke", "--seed", "3",
                "--prefs", prefs_path, "--pref-int", "LEVEL=4", "--pref-string", "NAME=Ann",
                "--script", os.path.join(scripts, "smoke.jsonl"), "--trace", trace_path)
     expect(done.returncode == 0, f"smoke run exited {done.returncode}: {done.stderr}")
     trace = read_trace(trace_path)
     for line in trace:
         expect("t" in line and "kind" in line, f"line without t or kind: {line}")
-    expect(trace[0] == {"t": 0.0, "kind": "scene", "name": "RunnerPlain"}, f"first: {trace[0]}")
+    expect(trace[0] == {"t": 0.0, "kind": "scene", "name": "RunnerSmoke"}, f"first: {trace[0]}")
     snaps = [l for l in trace if l["kind"] == "snapshot"]
     expect([s["label"] for s in snaps] == ["start", "one second"], f"snapshots: {snaps}")
     start, later = snaps
@@ -55,24 +55,31 @@ def main():
     expect(start["objects"]["Hidden"]["active"] is False, "Hidden is inactive")
     expect(start["objects"]["Inside"]["active"] is False, "Inside is under an inactive parent")
     expect(start["objects"]["Missing"] is None, "a missing object reads as null")
-    expect(start["texts"] == {"Marker": None}, "an object without text reads as null")
+    expect(start["texts"] == {"Ask": "Rate us", "Marker": None}, f"texts: {start['texts']}")
+    # The review behaviour arms its prompt once on its own and once more for the pressed button.
+    services = [l for l in trace if l["kind"] == "service"]
+    expect(len(services) == 2 and all(s["call"] == "arm" for s in services),
+           f"service lines: {services}")
+    expect(services[0]["t"] < 0.5 < services[1]["t"] < 0.6, f"service times: {services}")
     with open(prefs_path, encoding="utf-8") as f:
         expect("LEVEL" in f.read(), "the --pref-int value is stored in the --prefs file")
 
     # The time limit ends a run that has no script.
-    done = run(binary, "--assets", assets, "--scene", "RunnerPlain", "--prefs", "",
+    done = run(binary, "--assets", assets, "--scene", "RunnerSmoke", "--prefs", "",
                "--max-seconds", "2")
     expect(done.returncode == 0, f"timed run exited {done.returncode}: {done.stderr}")
     trace = [json.loads(l) for l in done.stdout.splitlines() if l.strip()]
     expect(trace and trace[0]["kind"] == "scene", f"trace on standard output: {done.stdout!r}")
+    expect(max(l["t"] for l in trace) <= 2.0, "nothing happens after the time is up")
 
-    # Calls into the outside services show up as they happen.
-    done = run(binary, "--assets", assets, "--scene", "RunnerReview", "--prefs", "",
-               "--max-seconds", "0.5")
-    expect(done.returncode == 0, f"review run exited {done.returncode}: {done.stderr}")
-    trace = [json.loads(l) for l in done.stdout.splitlines() if l.strip()]
-    services = [l for l in trace if l["kind"] == "service"]
-    expect(len(services) == 1 and services[0]["call"] == "arm", f"service lines: {services}")
+    # A step that cannot be carried out stops the run with status 3.
+    bad_step = os.path.join(work, "bad-step.jsonl")
+    with open(bad_step, "w", encoding="utf-8") as f:
+        f.write('{"frames": 1}\n{"press": "Marker"}\n')
+    done = run(binary, "--assets", assets, "--scene", "RunnerSmoke", "--prefs", "",
+               "--script", bad_step)
+    expect(done.returncode == 3 and "bad-step.jsonl:2: press" in done.stderr,
+           f"bad step: {done.returncode} {done.stderr}")
 
     # Bad input: status 2 and a message that points at the fault.
     done = run(binary, "--script", os.path.join(scripts, "malformed.jsonl"))
