@@ -1,12 +1,16 @@
 #include "presentation/PresentationTypes.h"
 
 #include "engine/TypeRegistry.h"
+#include "presentation/CamController.h"
 #include "presentation/CameraControl.h"
 #include "presentation/CloudsControl.h"
 #include "presentation/DeleteParticles.h"
 #include "presentation/DestroyAfterTime.h"
 #include "presentation/EnemyCastleVisuals.h"
+#include "presentation/FPSCounter.h"
 #include "presentation/HUDFPS.h"
+#include "presentation/Inertia.h"
+#include "presentation/MoveCamera.h"
 #include "presentation/MoveTransform.h"
 #include "presentation/MoveTransformForward.h"
 #include "presentation/PlayerCastleVisuals.h"
@@ -15,6 +19,7 @@
 #include "presentation/SetAnimatorAnimationSpeed.h"
 #include "presentation/SetFogNBackground.h"
 #include "presentation/SimpleRotation.h"
+#include "presentation/SmoothCameraOrbit.h"
 #include "presentation/SunControl.h"
 
 namespace sl {
@@ -35,6 +40,11 @@ void registerPresentationTypes(TypeRegistry& types) {
     types.add<DeleteParticles>();
     types.add<DestroyAfterTime>();
     types.add<SetFogNBackground>();
+    types.add<Inertia>();
+    types.add<CamController>();
+    types.add<SmoothCameraOrbit>();
+    types.add<MoveCamera>();
+    types.add<FPSCounter>();
 }
 
 }  // namespace sl
