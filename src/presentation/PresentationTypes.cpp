@@ -1,6 +1,7 @@
 #include "presentation/PresentationTypes.h"
 
 #include "engine/TypeRegistry.h"
+#include "presentation/AmbientLightSettings.h"
 #include "presentation/CamController.h"
 #include "presentation/CameraControl.h"
 #include "presentation/CloudsControl.h"
@@ -8,6 +9,7 @@
 #include "presentation/DestroyAfterTime.h"
 #include "presentation/EnemyCastleVisuals.h"
 #include "presentation/FPSCounter.h"
+#include "presentation/FireLightControl.h"
 #include "presentation/HUDFPS.h"
 #include "presentation/Inertia.h"
 #include "presentation/MoveCamera.h"
@@ -17,10 +19,13 @@
 #include "presentation/RotateTransformLocal.h"
 #include "presentation/SceneVisuals.h"
 #include "presentation/SetAnimatorAnimationSpeed.h"
+#include "presentation/SetEnemyHouseGameImage.h"
 #include "presentation/SetFogNBackground.h"
 #include "presentation/SimpleRotation.h"
 #include "presentation/SmoothCameraOrbit.h"
 #include "presentation/SunControl.h"
+#include "presentation/TerrainVisuals.h"
+#include "presentation/WaterFade.h"
 
 namespace sl {
 
@@ -45,6 +50,11 @@ void registerPresentationTypes(TypeRegistry& types) {
     types.add<SmoothCameraOrbit>();
     types.add<MoveCamera>();
     types.add<FPSCounter>();
+    types.add<TerrainVisuals>();
+    types.add<WaterFade>();
+    types.add<FireLightControl>();
+    types.add<AmbientLightSettings>();
+    types.add<SetEnemyHouseGameImage>();
 }
 
 }  // namespace sl

@@ -4,11 +4,14 @@
 
 #include "PresentationFixture.h"
 #include "engine/Animator.h"
+#include "engine/MeshRenderer.h"
 #include "engine/Random.h"
+#include "model/GameModel.h"
 #include "presentation/BackgroundSceneryTypes.h"
 #include "presentation/RoadTypes.h"
 #include "presentation/SceneVisuals.h"
 #include "presentation/SetAnimatorAnimationSpeed.h"
+#include "presentation/SetEnemyHouseGameImage.h"
 #include "presentation/Utils.h"
 
 namespace sl::test {
@@ -70,6 +73,21 @@ TEST_F(Scenery, AnimationStartsInTheNamedStateAtTheSetSpeed) {
 TEST_F(Scenery, AnimationStarterWithoutAnimatorReportsIt) {
     make<SetAnimatorAnimationSpeed>("sign");
     EXPECT_EQ(errors.size(), 1u);
+}
+
+TEST_F(Scenery, EnemyHouseSignShowsTheMissionPictureWhenThereIsOne) {
+    for (const char* picture : {"", "HouseOrc"}) {
+        SCOPED_TRACE(picture);
+        GameModel::EnemyHouseSprite = picture;
+        GameObject& sign = world.createObject("Sign");
+        auto& renderer = sign.addComponent<MeshRenderer>();
+        renderer.setMaterial(Material{"Placeholder", Color(1, 1, 1, 1)});
+        make<SetEnemyHouseGameImage>(sign, [&](SetEnemyHouseGameImage& s) {
+            s._spriteRenderer = Ref<MeshRenderer>(&renderer);
+        });
+        EXPECT_EQ(renderer.material().name, *picture ? picture : "Placeholder");
+    }
+    GameModel::EnemyHouseSprite.clear();
 }
 
 TEST(SceneryKinds, EnumerationsNameEveryValueInOrder) {
