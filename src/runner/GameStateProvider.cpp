@@ -6,6 +6,15 @@
 #include "engine/World.h"
 #include "model/GameModel.h"
 #include "model/TacticTypes.h"
+#include "model/UnitTypes.h"
+#include "runner/SnapshotBuilder.h"
+
+// The unit behaviour is being written alongside the runner; its units join the snapshot as soon
+// as it is part of the build.
+#if __has_include("units/Character.h")
+#include "units/Character.h"
+#define SIEGELINE_RUNNER_HAS_CHARACTER 1
+#endif
 
 namespace sl {
 
@@ -31,8 +40,18 @@ void GameStateProvider::fill(World& world, TraceWriter::Fields& snapshot) {
     snapshot["opponentTactic"] = tacticName(GameModel::OpponentTactic);
     snapshot["playerTroops"] = count(GameModel::PlayerTroops);
     snapshot["enemyTroops"] = count(GameModel::EnemyTroops);
-    // Filled from the unit behaviour once it is part of the game.
-    snapshot["units"] = TraceWriter::Fields::array();
+    TraceWriter::Fields units = TraceWriter::Fields::array();
+#ifdef SIEGELINE_RUNNER_HAS_CHARACTER
+    for (const Character* unit : world.findObjectsOfType<Character>()) {
+        const GameObject& object = unit->gameObject();
+        units.push_back({{"name", object.name()},
+                         {"tag", object.tag()},
+                         {"type", unitTypeName(unit->UnitType)},
+                         {"lives", unit->lives},
+                         {"pos", SnapshotBuilder::position(object)}});
+    }
+#endif
+    snapshot["units"] = std::move(units);
 }
 
 }  // namespace sl
