@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "engine/Application.h"
 #include "engine/World.h"
 #include "platform/AndroidPlatformAPI.h"
 #include "platform/PlatformServices.h"
@@ -24,7 +25,7 @@ void InterstitialIntegration::ShowInterstial() {}
 
 void InterstitialIntegration::start() {
     PlatformServices& services = PlatformServices::of(world());
-    if (services.editor())
+    if (Application::isEditor() || services.editor())
         return;
     if (!services.run().interstitialInited) {
         services.run().interstitialInited = true;

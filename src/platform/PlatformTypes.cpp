@@ -4,6 +4,8 @@
 #include "platform/AnalyticsIntegration.h"
 #include "platform/AndroidSdkCallbackGameObject.h"
 #include "platform/InterstitialIntegration.h"
+#include "platform/MoreAppsButton.h"
+#include "platform/PrivacyPolicy.h"
 #include "platform/Review.h"
 
 namespace sl {
@@ -13,6 +15,8 @@ void registerPlatformTypes(TypeRegistry& types) {
     types.add<AnalyticsIntegration>();
     types.add<InterstitialIntegration>();
     types.add<Review>();
+    types.add<MoreAppsButton>();
+    types.add<PrivacyPolicy>();
 }
 
 }  // namespace sl

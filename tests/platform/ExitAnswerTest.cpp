@@ -1,3 +1,4 @@
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -35,6 +36,7 @@ struct AnswerCase {
     const char* name;
     const char* answer;
     bool quits;
+    friend void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ExitAnswers : public ExitAnswer, public ::testing::WithParamInterface<AnswerCase> {};

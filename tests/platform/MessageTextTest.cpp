@@ -1,4 +1,5 @@
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@ struct MessageCase {
     std::function<void()> send;
     const char* method;
     const char* data;
+    friend void PrintTo(const MessageCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MessageTexts : public ::testing::TestWithParam<MessageCase>, public PlatformWorld {};

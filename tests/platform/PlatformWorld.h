@@ -48,15 +48,18 @@ struct PlatformWorld {
     PlatformServices& platform = PlatformServices::of(world);
     std::mutex logMutex;  // the UI thread logs too
     std::vector<std::string> logLines;
+    std::vector<std::string> errorLines;
 
     PlatformWorld() {
         registerGameTypes(world.types());
         world.types().add<ExitProbe>();
         world.time().fixedStep = 1.0f / 60.0f;
         world.log().setStderrEnabled(false);
-        world.log().addListener([this](LogLevel, std::string_view line) {
+        world.log().addListener([this](LogLevel level, std::string_view line) {
             std::lock_guard lock(logMutex);
             logLines.emplace_back(line);
+            if (level == LogLevel::Error)
+                errorLines.emplace_back(line);
         });
     }
     void frames(int n) {
@@ -68,6 +71,10 @@ struct PlatformWorld {
     std::vector<SdkMessage> messages() {
         platform.settle();
         return platform.trace().sdkMessages();
+    }
+    std::vector<std::string> errors() {
+        std::lock_guard lock(logMutex);
+        return errorLines;
     }
     bool logged(const std::string& part) {
         std::lock_guard lock(logMutex);

@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include <unistd.h>
@@ -53,6 +54,7 @@ struct BadCase {
     const char* name;
     const char* text;
     const char* error;  // part of the logged error
+    friend void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class BadSettings : public Settings, public ::testing::WithParamInterface<BadCase> {};
