@@ -14,6 +14,8 @@
 #include "engine/Image.h"
 #include "engine/Light.h"
 #include "engine/MeshRenderer.h"
+#include "engine/NavAgent.h"
+#include "engine/NavObstacle.h"
 #include "engine/Outline.h"
 #include "engine/ParticleSystem.h"
 #include "engine/PlaneCollider.h"
@@ -52,6 +54,8 @@ void registerEngineTypes(TypeRegistry& types) {
     types.add<AudioListener>();
     types.add<MeshRenderer>();
     types.add<Light>();
+    types.add<NavAgent>();
+    types.add<NavObstacle>();
 }
 
 }  // namespace sl

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace sl {
+
+// Uniform grid of points on the ground plane (x, z), rebuilt in one pass whenever the points move.
+// Cells are hashed into a table sized from the point count, so far-apart points cost no memory;
+// cells next to each other along z share neighbouring buckets, so a query reads a few runs of
+// memory rather than one scattered place per cell. The buffers are kept between builds: a steady
+// point count allocates nothing.
+//
+// Points are held in grid order (order()[slot] is the point's index). Callers that keep their
+// own per-point data in that order read their neighbours from contiguous memory too.
+class SpatialGrid {
+public:
+    // cellSize <= 0 is taken as 1.
+    void build(const float* xs, const float* zs, std::size_t count, float cellSize);
+
+    // visit(slot) for each point in the cells within radius of (x, z), cell column by cell
+    // column; the caller filters by distance.
+    template <class Visit>
+    void forEachNear(float x, float z, float radius, Visit&& visit) const;
+
+    const std::vector<std::uint32_t>& order() const { return order_; }
+    std::size_t size() const { return order_.size(); }
+    float cellSize() const { return cellSize_; }
+
+private:
+    static std::int32_t cellCoord(float v);
+    std::uint32_t bucketOf(std::int32_t cx, std::int32_t cz) const {
+        return (static_cast<std::uint32_t>(cx) * 0x9E3779B1u + static_cast<std::uint32_t>(cz)) &
+               mask_;
+    }
+
+    float cellSize_ = 1;
+    float inverseCell_ = 1;
+    std::uint32_t mask_ = 0;
+    std::vector<std::uint32_t> bucketStart_;  // buckets + 1 entries
+    // By slot: points sorted by bucket, in ascending index inside a bucket.
+    std::vector<std::uint32_t> order_;
+    std::vector<std::int32_t> slotCellX_;
+    std::vector<std::int32_t> slotCellZ_;
+    // By point.
+    std::vector<std::uint32_t> pointBucket_;
+    std::vector<std::int32_t> pointCellX_;
+    std::vector<std::int32_t> pointCellZ_;
+};
+
+inline std::int32_t SpatialGrid::cellCoord(float v) {
+    // Keeps the cast defined for huge or non-finite coordinates.
+    if (!(v > -1e9f))
+        v = -1e9f;
+    if (!(v < 1e9f))
+        v = 1e9f;
+    // Rounds down without a call to floor.
+    const std::int32_t i = static_cast<std::int32_t>(v);
+    return v < static_cast<float>(i) ? i - 1 : i;
+}
+
+template <class Visit>
+void SpatialGrid::forEachNear(float x, float z, float radius, Visit&& visit) const {
+    if (order_.empty())
+        return;
+    const std::int32_t x0 = cellCoord((x - radius) * inverseCell_);
+    const std::int32_t x1 = cellCoord((x + radius) * inverseCell_);
+    const std::int32_t z0 = cellCoord((z - radius) * inverseCell_);
+    const std::int32_t z1 = cellCoord((z + radius) * inverseCell_);
+    if (static_cast<std::int64_t>(x1) - x0 > 64 || static_cast<std::int64_t>(z1) - z0 > 64)
+        return;  // a query this wide is a caller's mistake; the grid is for near neighbours
+    const std::uint32_t rows = static_cast<std::uint32_t>(z1 - z0) + 1;
+    for (std::int32_t cx = x0; cx <= x1; ++cx) {
+        const std::uint32_t first = bucketOf(cx, z0);
+        // One run of buckets unless it wraps round the end of the table.
+        const std::uint32_t firstRun = first + rows <= mask_ + 1 ? rows : mask_ + 1 - first;
+        for (int run = 0; run < 2; ++run) {
+            const std::uint32_t b = run == 0 ? first : 0;
+            const std::uint32_t n = run == 0 ? firstRun : rows - firstRun;
+            if (n == 0)
+                continue;
+            const std::uint32_t end = bucketStart_[b + n];
+            for (std::uint32_t k = bucketStart_[b]; k < end; ++k) {
+                if (slotCellX_[k] == cx && slotCellZ_[k] >= z0 && slotCellZ_[k] <= z1)
+                    visit(k);
+            }
+        }
+    }
+}
+
+}  // namespace sl
