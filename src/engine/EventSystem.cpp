@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "engine/Canvas.h"
-#include "engine/EventTrigger.h"
 #include "engine/Graphic.h"
 #include "engine/InputSystem.h"
 #include "engine/Outline.h"
+#include "engine/PointerHandler.h"
 #include "engine/Selectable.h"
 #include "engine/World.h"
 
@@ -14,14 +14,14 @@ namespace sl {
 
 namespace {
 
-// Handlers may add components, so these index rather than iterate.
-template <class T, class F>
-void forEach(GameObject& object, F&& f) {
+// Handlers may add components, so this indexes rather than iterates.
+template <class F>
+void forHandlers(GameObject& object, F&& f) {
     const auto& components = object.components();
     for (std::size_t i = 0; i < components.size(); ++i) {
-        auto* t = dynamic_cast<T*>(components[i].get());
-        if (t && t->isActiveAndEnabled())
-            f(*t);
+        Component* c = components[i].get();
+        if (auto* h = dynamic_cast<PointerHandler*>(c); h && c->isActiveAndEnabled())
+            f(*h);
     }
 }
 
@@ -29,18 +29,11 @@ void forEach(GameObject& object, F&& f) {
 GameObject* handlerFor(GameObject* object) {
     for (Transform* t = object ? &object->transform() : nullptr; t; t = t->parent()) {
         for (const auto& c : t->gameObject().components()) {
-            const Component* p = c.get();
-            if ((dynamic_cast<const Selectable*>(p) || dynamic_cast<const EventTrigger*>(p)) &&
-                p->isActiveAndEnabled()) {
+            if (dynamic_cast<const PointerHandler*>(c.get()) && c->isActiveAndEnabled())
                 return &t->gameObject();
-            }
         }
     }
     return nullptr;
-}
-
-void fire(GameObject& object, EventTriggerType type) {
-    forEach<EventTrigger>(object, [type](EventTrigger& t) { t.fire(type); });
 }
 
 }  // namespace
@@ -55,6 +48,9 @@ void EventSystem::removeCanvas(Canvas& canvas) {
 }
 
 void EventSystem::rebuild(World& world) {
+    const TypeRegistry& types = world.types();
+    kinds_ = {types.of<RectTransform>(), types.of<Canvas>(),  types.of<CanvasGroup>(),
+              types.of<Outline>(),       types.of<Graphic>(), types.of<Selectable>()};
     elements_.clear();
     tints_.clear();
     sorted_.assign(canvases_.begin(), canvases_.end());
@@ -83,6 +79,34 @@ void EventSystem::rebuild(World& world) {
     }
 }
 
+unsigned EventSystem::kindOf(const Component& component) const {
+    const TypeInfo* type = component.type();
+    if (!type) {
+        // Made in code from an unregistered class: ask the class itself.
+        return (dynamic_cast<const RectTransform*>(&component) ? kRect : 0u) |
+               (dynamic_cast<const Canvas*>(&component) ? kCanvas : 0u) |
+               (dynamic_cast<const CanvasGroup*>(&component) ? kGroup : 0u) |
+               (dynamic_cast<const Outline*>(&component) ? kOutline : 0u) |
+               (dynamic_cast<const Graphic*>(&component) ? kGraphic : 0u) |
+               (dynamic_cast<const Selectable*>(&component) ? kSelectable : 0u);
+    }
+    for (; type; type = type->base) {
+        if (type == kinds_.rect)
+            return kRect;
+        if (type == kinds_.canvas)
+            return kCanvas;
+        if (type == kinds_.group)
+            return kGroup;
+        if (type == kinds_.outline)
+            return kOutline;
+        if (type == kinds_.graphic)
+            return kGraphic;
+        if (type == kinds_.selectable)
+            return kSelectable;
+    }
+    return 0;
+}
+
 void EventSystem::visit(GameObject& object, const RectTransform::Frame& outer,
                         CanvasGroup::Combined groups, const Canvas& canvas, bool isRoot) {
     if (!object.activeInHierarchy())
@@ -90,40 +114,60 @@ void EventSystem::visit(GameObject& object, const RectTransform::Frame& outer,
     const auto& components = object.components();
     const RectTransform* rt = nullptr;
     const Outline* outline = nullptr;
+    Graphic* own = nullptr;
+    unsigned present = 0;
     for (const auto& owned : components) {
-        const Component* c = owned.get();
-        if (auto* r = dynamic_cast<const RectTransform*>(c)) {
-            rt = r;
-        } else if (!c->isActiveAndEnabled()) {
-            if (!isRoot && dynamic_cast<const Canvas*>(c))
-                return;  // a switched-off inner canvas hides its branch
-        } else if (auto* g = dynamic_cast<const CanvasGroup*>(c)) {
-            groups = g->apply(groups);
-        } else if (auto* o = dynamic_cast<const Outline*>(c); o && !outline) {
-            outline = o;
+        Component* c = owned.get();
+        const unsigned kind = kindOf(*c);
+        if (kind & kRect) {
+            rt = static_cast<const RectTransform*>(c);
+            continue;
         }
+        if (!kind || !c->isActiveAndEnabled()) {
+            if ((kind & kCanvas) && !isRoot)
+                return;  // a switched-off inner canvas hides its branch
+            continue;
+        }
+        present |= kind;
+        if (kind & kGroup)
+            groups = static_cast<const CanvasGroup*>(c)->apply(groups);
+        if ((kind & kOutline) && !outline)
+            outline = static_cast<const Outline*>(c);
+        if ((kind & kGraphic) && !own)
+            own = static_cast<Graphic*>(c);
     }
     const RectTransform::Frame frame = isRoot || !rt ? outer : rt->childFrame(outer);
-    for (const auto& owned : components) {
-        if (auto* s = dynamic_cast<Selectable*>(owned.get()); s && s->isActiveAndEnabled()) {
-            s->refreshTint(groups.interactable);
-            tints_.push_back({s, groups.interactable});
+    if (present & kSelectable) {
+        for (const auto& owned : components) {
+            Component* c = owned.get();
+            if (!(kindOf(*c) & kSelectable) || !c->isActiveAndEnabled())
+                continue;
+            auto* s = static_cast<Selectable*>(c);
+            Graphic* g = s->targetGraphic.get();
+            if (!g)
+                g = own;
+            if (g)
+                g->setTint(s->tintFor(groups.interactable));
+            tints_.push_back({s, g, groups.interactable});
         }
     }
-    for (const auto& owned : components) {
-        auto* g = dynamic_cast<const Graphic*>(owned.get());
-        if (!g || !g->isActiveAndEnabled())
-            continue;
-        UiElement e;
-        e.object = &object;
-        e.graphic = g;
-        e.canvas = &canvas;
-        e.outline = outline;
-        e.rect = frame.rect();
-        e.color = g->drawColor(groups.alpha);
-        e.scale = frame.scale.y;
-        e.raycast = g->raycastTarget && groups.blocksRaycasts && !canvas.isWorldSpace();
-        elements_.push_back(e);
+    if (present & kGraphic) {
+        for (const auto& owned : components) {
+            Component* c = owned.get();
+            if (!(kindOf(*c) & kGraphic) || !c->isActiveAndEnabled())
+                continue;
+            const auto* g = static_cast<const Graphic*>(c);
+            UiElement e;
+            e.object = &object;
+            e.graphic = g;
+            e.canvas = &canvas;
+            e.outline = outline;
+            e.rect = frame.rect();
+            e.color = g->drawColor(groups.alpha);
+            e.scale = frame.scale.y;
+            e.raycast = g->raycastTarget && groups.blocksRaycasts && !canvas.isWorldSpace();
+            elements_.push_back(e);
+        }
     }
     const auto& children = object.transform().children();
     for (std::size_t i = 0; i < children.size(); ++i)
@@ -132,8 +176,8 @@ void EventSystem::visit(GameObject& object, const RectTransform::Frame& outer,
 
 void EventSystem::refreshTints() {
     for (const TintEntry& t : tints_) {
-        if (t.selectable->isActiveAndEnabled())
-            t.selectable->refreshTint(t.groupsInteractable);
+        if (t.graphic && t.selectable->isActiveAndEnabled())
+            t.graphic->setTint(t.selectable->tintFor(t.groupsInteractable));
     }
 }
 
@@ -212,7 +256,7 @@ void EventSystem::process(Pointer& p, Vec2 position, bool down, bool held, bool 
     p.over = e != nullptr;
     GameObject* handler = handlerFor(e ? e->object : nullptr);
     if (hovers)
-        setHover(p, handler);
+        setHover(p, handler, position);
     // A release and a new press may both fall in one frame, in either order.
     if (up && p.pressing)
         release(p, handler, position, canceled);
@@ -223,22 +267,19 @@ void EventSystem::process(Pointer& p, Vec2 position, bool down, bool held, bool 
     if (up && p.pressing && !held)
         release(p, handler, position, canceled);
     if (!hovers)
-        setHover(p, nullptr);
+        setHover(p, nullptr, position);
 }
 
-void EventSystem::setHover(Pointer& p, GameObject* handler) {
+void EventSystem::setHover(Pointer& p, GameObject* handler, Vec2 position) {
     GameObject* old = p.hover.get();
     if (old == handler)
         return;
     p.hover = ObjectRef(handler);
-    if (old) {
-        forEach<Selectable>(*old, [](Selectable& s) { s.onPointerExit(); });
-        fire(*old, EventTriggerType::PointerExit);
-    }
-    if (GameObject* now = p.hover.get()) {
-        forEach<Selectable>(*now, [](Selectable& s) { s.onPointerEnter(); });
-        fire(*now, EventTriggerType::PointerEnter);
-    }
+    const PointerEvent event{p.id, position, p.pressPosition};
+    if (old)
+        forHandlers(*old, [&](PointerHandler& h) { h.onPointerExit(event); });
+    if (GameObject* now = p.hover.get())
+        forHandlers(*now, [&](PointerHandler& h) { h.onPointerEnter(event); });
 }
 
 void EventSystem::press(Pointer& p, GameObject* handler, Vec2 position) {
@@ -246,15 +287,17 @@ void EventSystem::press(Pointer& p, GameObject* handler, Vec2 position) {
     p.press = ObjectRef(handler);
     p.pressPosition = position;
     bool selectable = false;
-    if (handler)
-        forEach<Selectable>(*handler, [&](Selectable& s) { selectable |= s.isInteractable(); });
+    if (handler) {
+        for (const auto& c : handler->components()) {
+            auto* s = dynamic_cast<const Selectable*>(c.get());
+            selectable = selectable || (s && s->isActiveAndEnabled() && s->isInteractable());
+        }
+    }
     selected_ = ObjectRef(selectable ? handler : nullptr);
     if (!handler)
         return;
     const PointerEvent event{p.id, position, position};
-    forEach<Selectable>(*handler, [&](Selectable& s) { s.onPointerDown(event); });
-    if (GameObject* still = p.press.get())
-        fire(*still, EventTriggerType::PointerDown);
+    forHandlers(*handler, [&](PointerHandler& h) { h.onPointerDown(event); });
 }
 
 void EventSystem::release(Pointer& p, GameObject* handler, Vec2 position, bool canceled) {
@@ -265,28 +308,24 @@ void EventSystem::release(Pointer& p, GameObject* handler, Vec2 position, bool c
     if (!object)
         return;
     const PointerEvent event{p.id, position, p.pressPosition};
-    forEach<Selectable>(*object, [&](Selectable& s) { s.onPointerUp(event); });
-    if (GameObject* still = target.get())
-        fire(*still, EventTriggerType::PointerUp);
+    forHandlers(*object, [&](PointerHandler& h) { h.onPointerUp(event); });
     if (canceled || !handler || ObjectRef(handler) != target)
         return;
     if (GameObject* still = target.get())
-        forEach<Selectable>(*still, [&](Selectable& s) { s.onPointerClick(event); });
-    if (GameObject* still = target.get())
-        fire(*still, EventTriggerType::PointerClick);
+        forHandlers(*still, [&](PointerHandler& h) { h.onPointerClick(event); });
 }
 
 void EventSystem::drag(Pointer& p, Vec2 position) {
     if (GameObject* object = p.press.get()) {
         const PointerEvent event{p.id, position, p.pressPosition};
-        forEach<Selectable>(*object, [&](Selectable& s) { s.onDrag(event); });
+        forHandlers(*object, [&](PointerHandler& h) { h.onDrag(event); });
     }
 }
 
 void EventSystem::forget(Pointer& p) {
     if (p.pressing)
         release(p, nullptr, p.pressPosition, true);
-    setHover(p, nullptr);
+    setHover(p, nullptr, p.pressPosition);
     p = Pointer{};
 }
 

@@ -17,15 +17,18 @@
 namespace sl {
 
 class Canvas;
+class Component;
 class GameObject;
+class Graphic;
 class Selectable;
 class World;
+struct TypeInfo;
 
 // Routes the pointer to the widgets. At the start of every frame, after input is read, it lays
 // out the screen-space canvases, finds the top-most graphic with raycastTarget under each pointer
 // (later siblings and higher canvas sortingOrder on top; inactive objects, disabled components
 // and branches under a canvas group with blocksRaycasts off are left out) and sends the pointer
-// events to the nearest object at or above it that carries a Selectable or an EventTrigger:
+// events to the nearest object at or above it with a PointerHandler (Selectable, EventTrigger):
 // enter and exit, down (which also makes it the current selection, or clears the selection when
 // nothing selectable is pressed), drag, up, and a click when the pointer goes up over the object
 // it went down on. With fingers on the screen every touch is a pointer of its own; otherwise the
@@ -77,8 +80,26 @@ private:
     };
     struct TintEntry {
         Selectable* selectable;
+        Graphic* graphic;
         bool groupsInteractable;
     };
+    // What the layout cares about in a component, found from its registered type (cheaper than
+    // a chain of casts on every component of every widget each frame).
+    static constexpr unsigned kRect = 1;
+    static constexpr unsigned kCanvas = 2;
+    static constexpr unsigned kGroup = 4;
+    static constexpr unsigned kOutline = 8;
+    static constexpr unsigned kGraphic = 16;
+    static constexpr unsigned kSelectable = 32;
+    struct KindTypes {
+        const TypeInfo* rect = nullptr;
+        const TypeInfo* canvas = nullptr;
+        const TypeInfo* group = nullptr;
+        const TypeInfo* outline = nullptr;
+        const TypeInfo* graphic = nullptr;
+        const TypeInfo* selectable = nullptr;
+    };
+    unsigned kindOf(const Component& component) const;
     struct PendingClick {
         std::string name;  // empty: at `at`
         Vec2 at{0, 0};
@@ -93,7 +114,7 @@ private:
     Pointer* pointer(int id);
     void process(Pointer& p, Vec2 position, bool down, bool held, bool up, bool canceled,
                  bool hovers);
-    void setHover(Pointer& p, GameObject* handler);
+    void setHover(Pointer& p, GameObject* handler, Vec2 position);
     void press(Pointer& p, GameObject* handler, Vec2 position);
     void release(Pointer& p, GameObject* handler, Vec2 position, bool canceled);
     void drag(Pointer& p, Vec2 position);
@@ -104,6 +125,7 @@ private:
     std::vector<Canvas*> sorted_;
     std::vector<UiElement> elements_;
     std::vector<TintEntry> tints_;
+    KindTypes kinds_;
     std::array<Pointer, 16> pointers_{};
     ObjectRef selected_;
     bool overUi_ = false;

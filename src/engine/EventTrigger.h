@@ -7,6 +7,7 @@
 
 #include "engine/Component.h"
 #include "engine/FieldCodec.h"
+#include "engine/PointerHandler.h"
 #include "engine/TypeRegistry.h"
 #include "engine/UiBinding.h"
 
@@ -21,7 +22,7 @@ struct EnumTraits<EventTriggerType> {
 };
 
 // Bindings run on pointer events of its object (a pan button: down starts moving, up stops).
-class EventTrigger : public Component {
+class EventTrigger : public Component, public PointerHandler {
 public:
     struct Entry {
         EventTriggerType eventID = EventTriggerType::PointerClick;
@@ -43,6 +44,12 @@ public:
     }
     // Runs the bindings, then the listeners, of that event while enabled and active.
     void fire(EventTriggerType type);
+
+    void onPointerEnter(const PointerEvent&) override { fire(EventTriggerType::PointerEnter); }
+    void onPointerExit(const PointerEvent&) override { fire(EventTriggerType::PointerExit); }
+    void onPointerDown(const PointerEvent&) override { fire(EventTriggerType::PointerDown); }
+    void onPointerUp(const PointerEvent&) override { fire(EventTriggerType::PointerUp); }
+    void onPointerClick(const PointerEvent&) override { fire(EventTriggerType::PointerClick); }
 
 private:
     std::vector<std::pair<EventTriggerType, std::function<void()>>> listeners_;

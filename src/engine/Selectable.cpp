@@ -33,24 +33,23 @@ SelectionState Selectable::stateWith(bool interactableNow) const {
     return SelectionState::Normal;
 }
 
-void Selectable::refreshTint(bool groupsInteractable) {
-    Graphic* g = graphic();
-    if (!g)
-        return;
+Color Selectable::tintFor(bool groupsInteractable) const {
     switch (stateWith(interactable && groupsInteractable)) {
         case SelectionState::Normal:
-            g->setTint(normalColor);
-            break;
+            return normalColor;
         case SelectionState::Highlighted:
-            g->setTint(highlightedColor);
-            break;
+            return highlightedColor;
         case SelectionState::Pressed:
-            g->setTint(pressedColor);
-            break;
+            return pressedColor;
         case SelectionState::Disabled:
-            g->setTint(disabledColor);
-            break;
+            return disabledColor;
     }
+    return normalColor;
+}
+
+void Selectable::refreshTint(bool groupsInteractable) {
+    if (Graphic* g = graphic())
+        g->setTint(tintFor(groupsInteractable));
 }
 
 void Selectable::onDisable() {

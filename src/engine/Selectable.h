@@ -8,6 +8,7 @@
 #include "engine/Graphic.h"
 #include "engine/Math.h"
 #include "engine/PointerEvent.h"
+#include "engine/PointerHandler.h"
 #include "engine/TypeRegistry.h"
 
 namespace sl {
@@ -22,7 +23,7 @@ struct EnumTraits<SelectionState> {
 // Base of the widgets the pointer works (Button, Toggle, Slider). Its state tints its graphic:
 // normal, highlighted under the pointer, pressed while held, disabled when not interactable,
 // either by its own flag or by a canvas group above.
-class Selectable : public Component {
+class Selectable : public Component, public PointerHandler {
 public:
     static constexpr const char* kTypeName = "Selectable";
     static void reflect(TypeBuilder<Selectable>& t) {
@@ -47,15 +48,14 @@ public:
     SelectionState state() const { return stateWith(isInteractable()); }
     Graphic* graphic() const;
 
-    // Sent by the EventSystem to the widget under the pointer; the pointer calls need not check
-    // interactable themselves, the click and drag handlers do.
-    virtual void onPointerDown(const PointerEvent& event);
-    virtual void onPointerUp(const PointerEvent& event);
-    virtual void onPointerClick(const PointerEvent&) {}
-    virtual void onDrag(const PointerEvent&) {}
-    void onPointerEnter() { ++inside_; }
-    void onPointerExit() { inside_ = inside_ > 0 ? inside_ - 1 : 0; }
-    // Puts the colour of the current state on the graphic.
+    // The pointer calls need not check interactable themselves; click and drag handlers do.
+    void onPointerDown(const PointerEvent& event) override;
+    void onPointerUp(const PointerEvent& event) override;
+    void onPointerEnter(const PointerEvent&) override { ++inside_; }
+    void onPointerExit(const PointerEvent&) override { inside_ = inside_ > 0 ? inside_ - 1 : 0; }
+    // The colour of the current state, given whether the canvas groups above allow interaction.
+    Color tintFor(bool groupsInteractable) const;
+    // Puts that colour on the graphic.
     void refreshTint(bool groupsInteractable);
 
     void onDisable() override;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "alloc/AllocationCount.h"
 #include "engine/Task.h"
 #include "engine/World.h"
 
@@ -21,6 +22,9 @@ void operator delete(void* p) noexcept {
 }
 void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
+}
+long allocationCount() {
+    return gAllocations.load();
 }
 
 namespace {

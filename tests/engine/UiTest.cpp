@@ -13,6 +13,7 @@
 #include "engine/EventTrigger.h"
 #include "engine/Image.h"
 #include "engine/InputSystem.h"
+#include "engine/PointerHandler.h"
 #include "engine/RectTransform.h"
 #include "engine/ScriptedInput.h"
 #include "engine/Slider.h"
@@ -35,6 +36,20 @@ public:
     int total = 0;
     int pings = 0;
     std::vector<bool> flags;
+};
+
+// Writes down the pointer events it hears.
+class Listener : public Behaviour, public PointerHandler {
+public:
+    static constexpr const char* kTypeName = "Listener";
+    void onPointerEnter(const PointerEvent&) override { heard.push_back("enter"); }
+    void onPointerExit(const PointerEvent&) override { heard.push_back("exit"); }
+    void onPointerDown(const PointerEvent& e) override {
+        heard.push_back("down " + std::to_string(e.pointerId));
+    }
+    void onPointerUp(const PointerEvent&) override { heard.push_back("up"); }
+    void onPointerClick(const PointerEvent&) override { heard.push_back("click"); }
+    std::vector<std::string> heard;
 };
 
 // A 1280 x 720 screen under a canvas of the same reference size: one canvas unit is one pixel.
@@ -289,6 +304,31 @@ TEST_F(Ui, ToggleReportsItsNewState) {
     EXPECT_FLOAT_EQ(check.fade(), 0);
 }
 
+TEST_F(Ui, BehavioursHearThePointer) {
+    auto& mouse = widget("Stats", {0, 0, 100, 100}).addComponent<Listener>();
+    input.then([](InputSource& s) {
+             s.movePointer({50, 50});
+         })
+        .then([](InputSource& s) { s.setMouseButton(0, true); })
+        .then([](InputSource& s) { s.setMouseButton(0, false); })
+        .then([](InputSource& s) {
+            s.movePointer({500, 500});
+        });
+    frames(4);
+    EXPECT_EQ(mouse.heard, (std::vector<std::string>{"enter", "down -1", "up", "click", "exit"}));
+
+    auto& finger = widget("Pad", {200, 0, 100, 100}).addComponent<Listener>();
+    input.then([](InputSource& s) {
+             s.touch(4, {250, 50});
+         })
+        .then([](InputSource& s) {
+            s.touch(4, {500, 50});
+        })
+        .then([](InputSource& s) { s.releaseTouch(4); });
+    frames(3);
+    EXPECT_EQ(finger.heard, (std::vector<std::string>{"enter", "down 4", "exit", "up"}));
+}
+
 TEST_F(Ui, EventTriggersSeeDownAndUp) {
     GameObject& pan = widget("Pan left", {0, 0, 100, 100});
     auto& trigger = pan.addComponent<EventTrigger>();
@@ -354,6 +394,28 @@ TEST_F(Ui, DrawListCombinesTintFadeAndGroupAlpha) {
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[1].color, Color(1, 0, 0, 1) * b.disabledColor * Color(1, 1, 1, 0.5f));
     EXPECT_EQ(list[1].rect, (Rect{10, 10, 100, 40}));
+}
+
+TEST_F(Ui, WorldSpaceCanvasesDrawInTheirPlaneAndTakeNoPointer) {
+    GameObject& health = world.createObject("Health");
+    auto& c = health.addComponent<Canvas>();
+    c.renderMode = CanvasRenderMode::WorldSpace;
+    auto& rt = health.addComponent<RectTransform>();
+    rt.sizeDelta = Vec2(2, 0.5f);
+    GameObject& bar = world.createObject("Healthbar", &health.transform());
+    auto& fill = bar.addComponent<RectTransform>();
+    fill.anchorMin = Vec2(0, 0);
+    fill.anchorMax = Vec2(1, 1);
+    fill.sizeDelta = Vec2(-0.2f, 0);
+    bar.addComponent<Image>();
+    bar.transform().setLocalScale(Vec3(1, 2, 1));
+    const auto& list = events().drawList(world);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].canvas, &c);
+    EXPECT_NEAR(list[0].rect.x, -0.9f, 1e-6);
+    EXPECT_NEAR(list[0].rect.width, 1.8f, 1e-6);
+    EXPECT_NEAR(list[0].rect.height, 1.0f, 1e-6);  // scaled about its pivot
+    EXPECT_FALSE(list[0].raycast);
 }
 
 TEST_F(Ui, WidgetsFromDataClickByName) {
