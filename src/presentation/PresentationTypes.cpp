@@ -10,6 +10,7 @@
 #include "presentation/EnemyCastleVisuals.h"
 #include "presentation/FPSCounter.h"
 #include "presentation/FireLightControl.h"
+#include "presentation/GameSounds.h"
 #include "presentation/HUDFPS.h"
 #include "presentation/Inertia.h"
 #include "presentation/MoveCamera.h"
@@ -23,6 +24,7 @@
 #include "presentation/SetFogNBackground.h"
 #include "presentation/SimpleRotation.h"
 #include "presentation/SmoothCameraOrbit.h"
+#include "presentation/SoundsGroup.h"
 #include "presentation/SunControl.h"
 #include "presentation/TerrainVisuals.h"
 #include "presentation/WaterFade.h"
@@ -34,6 +36,8 @@ void registerPresentationTypes(TypeRegistry& types) {
     types.add<EnemyCastleVisuals>();
     types.add<SceneVisuals>();
     types.add<HUDFPS>();
+    types.add<SoundsGroup>();
+    types.add<GameSounds>();
     types.add<CameraControl>();
     types.add<CloudsControl>();
     types.add<SunControl>();
