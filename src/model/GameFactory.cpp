@@ -10,7 +10,7 @@ GameObject* GameFactory::CreateGameObject(std::string_view path, Vec3 position) 
     World* world = World::current();
     if (!world)
         return nullptr;
-    world->log().info("path = " + std::string(path));
+    world->log().debug("path = " + std::string(path));
     return world->instantiate(path, position, Quat(1, 0, 0, 0));
 }
 

@@ -130,7 +130,7 @@ void GameModel::OnPlayerSelectIdleInvoke() {
 
 void GameModel::OnOpponentSelectAttackInvoke() {
     if (World* world = World::current()) {
-        world->log().info(std::string("OnOpponentAttackStart OnOpponentAttackStart != null = ") +
+        world->log().debug(std::string("OnOpponentAttackStart OnOpponentAttackStart != null = ") +
                           (OnOpponentAttackStart.hasSubscribers() ? "True" : "False"));
     }
     OpponentTactic = TacticTypes::Attack;

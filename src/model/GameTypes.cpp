@@ -7,12 +7,14 @@
 #include "multiplayer/MultiplayerTypes.h"
 #include "platform/PlatformTypes.h"
 #include "presentation/PresentationTypes.h"
+#include "units/UnitsTypes.h"
 
 namespace sl {
 
 void registerGameTypes(TypeRegistry& types) {
     // One call per subsystem folder, each listing its own classes.
     registerModelTypes(types);
+    registerUnitsTypes(types);
     registerPresentationTypes(types);
     registerBattleTypes(types);
     registerCampaignTypes(types);

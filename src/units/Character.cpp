@@ -1,0 +1,559 @@
+#include "units/Character.h"
+
+#include <cmath>
+#include <limits>
+
+#include "battle/Manager.h"
+#include "engine/Camera.h"
+#include "engine/Image.h"
+#include "engine/Slider.h"
+#include "engine/World.h"
+#include "presentation/EnemyCastleVisuals.h"
+#include "presentation/GameSounds.h"
+#include "presentation/HUDFPS.h"
+#include "presentation/PlayerCastleVisuals.h"
+
+namespace sl {
+
+namespace {
+
+// Target kept while it is this close, whatever comes nearer.
+constexpr float kKeepTargetDistance = 2;
+constexpr float kDefenceTriggerDistance = 25;
+constexpr float kAttackStoppingExtra = 2;
+constexpr float kSmallestStoppingDistance = 0.1f;
+constexpr float kDefaultStoppingDistance = 2.5f;
+
+const Color kEnemyHealthColor{1, 0, 0, 1};
+const Color kPlayerHealthColor{0, 1, 1, 1};
+
+}  // namespace
+
+void Character::reflect(TypeBuilder<Character>& t) {
+    t.field("UnitType", &Character::UnitType)
+        .field("lives", &Character::lives)
+        .field("damage", &Character::damage)
+        .field("minAttackDistance", &Character::minAttackDistance)
+        .field("dieParticles", &Character::dieParticles)
+        .field("wizard", &Character::wizard)
+        .field("spawnEffect", &Character::spawnEffect)
+        .field("skeleton", &Character::skeleton)
+        .field("skeletonAmount", &Character::skeletonAmount)
+        .field("newSkeletonsWaitTime", &Character::newSkeletonsWaitTime)
+        .field("agent", &Character::agent)
+        .field("_goldCollector", &Character::_goldCollector)
+        .field("_enemyMaterial", &Character::_enemyMaterial)
+        .field("_renderers", &Character::_renderers)
+        .field("_isEnemy", &Character::_isEnemy)
+        .field("_goldMiningSounds", &Character::_goldMiningSounds)
+        .field("_skeletonSpawnPos", &Character::_skeletonSpawnPos)
+        .field("_useEnemyMaterials", &Character::_useEnemyMaterials)
+        .field("castleStoppingDistance", &Character::castleStoppingDistance)
+        .field("addGold", &Character::addGold)
+        .field("attackTag", &Character::attackTag)
+        .field("attackCastleTag", &Character::attackCastleTag)
+        .field("castle", &Character::castle)
+        .field("targetPosition", &Character::targetPosition);
+    t.op("SetIsEnemy", &Character::SetIsEnemy)
+        .op("DelayedAttackStart", &Character::DelayedAttackStart)
+        .op("OnAttackStart", &Character::OnAttackStart)
+        .op("OnDefenseStart", &Character::OnDefenseStart)
+        .op("RecieveCommandAttack", &Character::RecieveCommandAttack)
+        .op("RecieveCommandDefense", &Character::RecieveCommandDefense)
+        .op("RecieveCommandIdle", &Character::RecieveCommandIdle)
+        .op("OnSwordAttackSound", &Character::OnSwordAttackSound)
+        .op("OnGoldMinerAttack", &Character::OnGoldMinerAttack);
+}
+
+float Character::damageMultiplier(UnitTypes attacker, UnitTypes target) {
+    struct Rule {
+        UnitTypes attacker;
+        UnitTypes target;
+        float multiplier;
+    };
+    // BotAlien is deliberately not Bot here.
+    static constexpr Rule kRules[] = {
+        {UnitTypes::Archer, UnitTypes::Bot, 2},       {UnitTypes::Archer, UnitTypes::Cavalry, 0.5f},
+        {UnitTypes::Cavalry, UnitTypes::Archer, 2},   {UnitTypes::ShieldKnight, UnitTypes::Bot, 2},
+        {UnitTypes::Skeleton, UnitTypes::Bot, 6},
+    };
+    for (const Rule& r : kRules) {
+        if (r.attacker == attacker && r.target == target)
+            return r.multiplier;
+    }
+    return 1;
+}
+
+// ---- Side and producers ------------------------------------------------------------------------
+
+void Character::SetIsEnemy() {
+    _isEnemy = true;
+    attackCastleTag = "Player Castle";
+    // Templates are tagged as player units; arrows and unit counts tell the sides by tag.
+    gameObject().setTag(ENEMY);
+}
+
+void Character::SetResourceGatePosition(Transform* position) {
+    _targetResourceGatePosition = ObjectRef(position);
+}
+
+GameEvent& Character::attackEvent() const {
+    return subscribedAsEnemy_ ? GameModel::OnOpponentAttackStart : GameModel::OnPlayerAttackStart;
+}
+
+GameEvent& Character::defenseEvent() const {
+    return subscribedAsEnemy_ ? GameModel::OnOpponentDefenseStart : GameModel::OnPlayerDefenseStart;
+}
+
+GameEvent& Character::idleEvent() const {
+    return subscribedAsEnemy_ ? GameModel::OnOpponentIdleStart : GameModel::OnPlayerIdleStart;
+}
+
+GameModel::TroopList* Character::opponentsList() {
+    auto& list = _isEnemy ? GameModel::PlayerAllUnits : GameModel::EnemyAllUnits;
+    if (!list) {
+        world().log().error("\"" + gameObject().name() +
+                            "\" scans for enemies before GameModel::InitGame");
+        return nullptr;
+    }
+    return &*list;
+}
+
+NavAgent* Character::navAgent() {
+    if (!agent)
+        agent = Ref<NavAgent>(gameObject().getComponent<NavAgent>());
+    return agent.get();
+}
+
+Animator* Character::firstAnimator() const {
+    return animators.empty() ? nullptr : animators.front().get();
+}
+
+float Character::distanceTo(const ObjectRef& other) const {
+    const GameObject* o = other.get();
+    return o ? math::distance(o->transform().position(), transform().position())
+             : std::numeric_limits<float>::infinity();
+}
+
+void Character::setDustActive(bool active) {
+    if (ParticleSystem* dust = dustEffect.get())
+        dust->gameObject().setActive(active);
+}
+
+// ---- Creation ------------------------------------------------------------------------------------
+
+void Character::start() {
+    subscribedAsEnemy_ = _isEnemy;
+    attackEvent().subscribe(*this, &Character::RecieveCommandAttack);
+    defenseEvent().subscribe(*this, &Character::RecieveCommandDefense);
+    idleEvent().subscribe(*this, &Character::RecieveCommandIdle);
+    subscribed_ = true;
+
+    _action = &Character::ActionNoAction;
+
+    if (_isEnemy && _useEnemyMaterials) {
+        for (const Ref<MeshRenderer>& r : _renderers) {
+            if (MeshRenderer* renderer = r.get())
+                renderer->setMaterial(_enemyMaterial);
+        }
+    }
+
+    selected = false;
+    goingToClickedPos = false;
+    castleStoppingDistance *= 3;
+
+    animators.clear();
+    for (Animator* a : gameObject().getComponentsInChildren<Animator>())
+        animators.emplace_back(a);
+    NavAgent* nav = navAgent();
+    const std::string& name = gameObject().name();
+    if (!nav || animators.empty()) {
+        world().log().error("unit \"" + name + "\" needs a NavAgent and an Animator");
+        return;
+    }
+
+    if (nav->stoppingDistance() < kSmallestStoppingDistance)
+        nav->setStoppingDistance(kDefaultStoppingDistance);
+    defaultStoppingDistance = nav->stoppingDistance();
+
+    Transform* healthT = transform().find("Health");
+    Transform* barT = healthT ? healthT->find("Healthbar") : nullptr;
+    Transform* selectedT = transform().find("selected object");
+    Slider* slider = barT ? barT->gameObject().getComponent<Slider>() : nullptr;
+    if (!healthT || !barT || !selectedT || !slider) {
+        world().log().error("unit \"" + name +
+                            "\" needs children \"Health\", \"Health/Healthbar\" with a Slider and "
+                            "\"selected object\"");
+        return;
+    }
+    health = ObjectRef(healthT);
+    healthbar = ObjectRef(barT);
+    selectedObject = ObjectRef(selectedT);
+    healthT->gameObject().setActive(false);
+    selectedT->gameObject().setActive(false);
+    slider->setMaxValue(lives);
+    startLives = lives;
+
+    if (Transform* dust = transform().find("dust"))
+        dustEffect = Ref<ParticleSystem>(dust->gameObject().getComponent<ParticleSystem>());
+
+    if (wizard)
+        startCoroutine(spawnSkeletons());
+
+    SetIsAttacking(false);
+    PlayAnimation(IDLE);
+    setDustActive(false);
+}
+
+void Character::onDisable() {
+    if (!subscribed_)
+        return;
+    subscribed_ = false;
+    attackEvent().unsubscribe(*this, &Character::RecieveCommandAttack);
+    defenseEvent().unsubscribe(*this, &Character::RecieveCommandDefense);
+    idleEvent().unsubscribe(*this, &Character::RecieveCommandIdle);
+}
+
+// ---- Commands --------------------------------------------------------------------------------
+
+void Character::DelayedAttackStart() {
+    invoke("OnAttackStart", 0.1f);
+}
+
+void Character::OnAttackStart() {
+    _action = &Character::ActionAttack;
+    if (NavAgent* nav = navAgent())
+        nav->setStoppingDistance(defaultStoppingDistance + kAttackStoppingExtra);
+    setDustActive(true);
+    PlayAnimation(RUNNING);
+    SetIsAttacking(false);
+}
+
+void Character::OnDefenseStart() {
+    Transform* marker = nullptr;
+    if (_isEnemy) {
+        if (EnemyCastleVisuals* v = EnemyCastleVisuals::Instance.get())
+            marker = v->DefensePosOpponent.transform();
+    } else if (PlayerCastleVisuals* v = PlayerCastleVisuals::Instance.get()) {
+        marker = v->DefensePosPlayer.transform();
+    }
+    if (!marker) {
+        world().log().error("\"" + gameObject().name() +
+                            "\" cannot defend: no defence point of its castle in the scene");
+        return;
+    }
+    const Vec3 m = marker->position();
+    Random& random = world().random();
+    const float r1 = random.value();
+    const float r2 = random.value();
+    defensePos.x = m.x + (defenseRange * 0.5f - r1 * defenseRange);
+    defensePos.z = m.z + (defenseRange * 0.5f - r2 * defenseRange);
+    defensePos.y = m.y;
+    SetIsAttacking(false);
+    if (NavAgent* nav = navAgent())
+        nav->setStopped(false);
+    _action = &Character::ActionRunToDefense;
+}
+
+void Character::RecieveCommandAttack() {
+    OnAttackStart();
+}
+
+void Character::RecieveCommandDefense() {
+    if (!_goldCollector)
+        OnDefenseStart();
+}
+
+void Character::RecieveCommandIdle() {
+    SetIsAttacking(false);
+    PlayAnimation(IDLE);
+    if (NavAgent* nav = navAgent())
+        nav->setStopped(true);
+}
+
+void Character::PlayAnimation(std::string_view name) {
+    for (const Ref<Animator>& a : animators) {
+        if (Animator* animator = a.get())
+            animator->play(name, 0, 0);
+    }
+}
+
+void Character::SetIsAttacking(bool value) {
+    for (const Ref<Animator>& a : animators) {
+        if (Animator* animator = a.get())
+            animator->setBool(ATTACKING, value);
+    }
+}
+
+void Character::OnSwordAttackSound() {
+    if (GameSounds* sounds = GameSounds::Instance.get())
+        sounds->PlaySwordSounds(transform().position());
+}
+
+void Character::OnGoldMinerAttack() {
+    if (SoundsGroup* sounds = _goldMiningSounds.get())
+        sounds->PlayRandomSound();
+}
+
+// ---- Per frame -----------------------------------------------------------------------------------
+
+void Character::update() {
+    (this->*_action)();
+
+    if (lives < 1 && !dead_) {
+        die();
+        return;
+    }
+
+    if (ParticleSystem* dust = dustEffect.get()) {
+        const Animator* first = firstAnimator();
+        const bool attacking = first && first->getBool(ATTACKING);
+        if (!attacking && !dust->isPlaying())
+            dust->play();
+        if (dust->isPlaying() && attacking)
+            dust->stop();
+    }
+}
+
+void Character::die() {
+    dead_ = true;
+    const Vec3 position = transform().position();
+    if (const Template* effect = dieParticles.get()) {
+        world().instantiate(*effect, position + Vec3(0, 4, 0), transform().rotation());
+    } else {
+        world().log().error("unit \"" + gameObject().name() + "\" has no dieParticles");
+    }
+    if (GameSounds* sounds = GameSounds::Instance.get())
+        sounds->PlaySplatSounds(position);
+    if (_isEnemy) {
+        ++Manager::enemiesKilled;
+        GameModel::RegisterEnemyTroopDeath(&transform());
+    } else {
+        GameModel::RegisterPlayerTroopDeath(&transform());
+    }
+    world().destroy(gameObject());
+}
+
+void Character::faceHealthToCamera() {
+    Transform* healthT = health.transform();
+    Camera* camera = healthT ? Camera::main(world()) : nullptr;
+    if (!camera)
+        return;
+    // Along the line from the camera through the unit, so every bar reads the same way.
+    healthT->lookAt(2.0f * transform().position() - camera->transform().position());
+}
+
+void Character::refreshHealthDisplay() {
+    if (lives == startLives)
+        return;
+    GameObject* healthObject = health.get();
+    GameObject* bar = healthbar.get();
+    if (!healthObject || !bar)
+        return;
+    healthObject->setActive(true);
+    if (Slider* slider = bar->getComponent<Slider>()) {
+        slider->setValueWithoutNotify(lives);
+        if (Image* fill = slider->fillRect.get())
+            fill->color = _isEnemy ? kEnemyHealthColor : kPlayerHealthColor;
+    }
+}
+
+void Character::logIfGiant(const char* line) {
+    if (gameObject().name().find("Giant") != std::string::npos)
+        world().log().debug(line);
+}
+
+// ---- Target scans --------------------------------------------------------------------------------
+
+void Character::findCurrentTarget() {
+    GameModel::TroopList* list = opponentsList();
+    if (!list)
+        return;
+    enemies = *list;
+    const Vec3 own = transform().position();
+    float best = std::numeric_limits<float>::infinity();
+    for (const ObjectRef& entry : enemies) {
+        const GameObject* enemy = entry.get();
+        if (!enemy)
+            continue;
+        const float d = math::distance(enemy->transform().position(), own);
+        if (d < best) {
+            best = d;
+            // A target already at hand is kept; the check sees any switch made earlier in this scan.
+            if (!(hasLiveTarget() && distanceTo(currentTarget) <= kKeepTargetDistance))
+                currentTarget = entry;
+        }
+    }
+}
+
+void Character::findCurrentTargetDefense() {
+    GameModel::TroopList* list = opponentsList();
+    if (!list)
+        return;
+    enemies = *list;
+    const Vec3 own = transform().position();
+    float best = std::numeric_limits<float>::infinity();
+    for (const ObjectRef& entry : enemies) {
+        const GameObject* enemy = entry.get();
+        if (!enemy)
+            continue;
+        const float d = math::distance(enemy->transform().position(), own);
+        if (d < best) {
+            best = d;
+            if (!hasLiveTarget())
+                currentTarget = entry;
+        }
+    }
+    if (best > kDefenceTriggerDistance) {
+        currentTarget.reset();
+    } else {
+        OnAttackStart();
+    }
+}
+
+// ---- Steps ---------------------------------------------------------------------------------------
+
+void Character::ActionAttack() {
+    _aiTimer += world().time().deltaTime;
+    faceHealthToCamera();
+    if (_aiTimer > _aiRefresh) {
+        findCurrentTarget();
+        refreshHealthDisplay();
+        _aiTimer = 0;
+    }
+    GameObject* target = currentTarget.get();
+    NavAgent* nav = navAgent();
+    if (!target || !nav)
+        return;
+    const Vec3 targetPos = target->transform().position();
+    const float d = math::distance(targetPos, transform().position());
+    if (d < minAttackDistance) {
+        if (!wizardSpawns)
+            nav->setStopped(false);
+        nav->setDestination(targetPos);
+        if (d <= nav->stoppingDistance()) {
+            transform().lookAt(Vec3(targetPos.x, transform().position().y, targetPos.z));
+            SetIsAttacking(true);
+            if (Character* victim = target->getComponent<Character>()) {
+                victim->lives -= damageMultiplier(UnitType, victim->UnitType) *
+                                 world().time().deltaTime * damage;
+            } else {
+                world().log().error("target \"" + target->name() + "\" of \"" +
+                                    gameObject().name() + "\" is not a unit");
+            }
+            logIfGiant("GiantGoingTo");
+        }
+        if (d > nav->stoppingDistance() && !wizardSpawns) {
+            SetIsAttacking(false);
+            logIfGiant("GiantAttacking");
+        }
+    } else {
+        SetIsAttacking(false);
+        nav->setDestination(targetPos);
+        logIfGiant("GiantGoingTo2");
+    }
+}
+
+void Character::ActionRunToDefense() {
+    NavAgent* nav = navAgent();
+    if (!nav)
+        return;
+    nav->setDestination(defensePos);
+    if (math::distance(defensePos, transform().position()) < nav->stoppingDistance() + 1) {
+        Transform* other = nullptr;
+        if (_isEnemy) {
+            if (PlayerCastleVisuals* v = PlayerCastleVisuals::Instance.get())
+                other = v->DefensePosPlayer.transform();
+        } else if (EnemyCastleVisuals* v = EnemyCastleVisuals::Instance.get()) {
+            other = v->DefensePosOpponent.transform();
+        }
+        if (other) {
+            transform().lookAt(other->position());
+            transform().setEulerAngles(Vec3(0, transform().eulerAngles().y, 0));
+        }
+        setDustActive(false);
+        _action = &Character::ActionDefenseIdle;
+        nav->setStopped(true);
+        SetIsAttacking(false);
+        PlayAnimation(IDLE);
+    }
+}
+
+void Character::ActionDefenseIdle() {
+    _aiTimer += world().time().deltaTime;
+    if (_aiTimer > _aiRefresh) {
+        findCurrentTargetDefense();
+        _aiTimer = 0;
+    }
+}
+
+// ---- Summoning -----------------------------------------------------------------------------------
+
+Task Character::spawnSkeletons() {
+    ParticleSystem* effect = spawnEffect.get();
+    if (!effect || !skeleton || !_skeletonSpawnPos) {
+        world().log().error("wizard \"" + gameObject().name() +
+                            "\" needs spawnEffect, skeleton and _skeletonSpawnPos");
+        co_return;
+    }
+    effect->stop();
+    for (;;) {
+        for (;;) {
+            const Animator* first = firstAnimator();
+            const bool calm = !(first && first->getBool(ATTACKING));
+            const bool targetAway =
+                !hasLiveTarget() || distanceTo(currentTarget) >= minAttackDistance;
+            // Summoning adds units; a device already below 15 frames per second gets none.
+            if (HUDFPS::fps > 14 && calm && targetAway)
+                break;
+            co_await WaitForSeconds{newSkeletonsWaitTime};
+        }
+        wizardSpawns = true;
+        if (NavAgent* nav = navAgent())
+            nav->setStopped(true);
+        if (Animator* first = firstAnimator())
+            first->setBool("Spawning", true);
+        co_await WaitForSeconds{0.5f};
+
+        if (ParticleSystem* e = spawnEffect.get())
+            e->play();
+        for (std::int32_t i = 0; i < skeletonAmount; ++i) {
+            spawnSkeleton();
+            co_await WaitForSeconds{4.0f / static_cast<float>(skeletonAmount)};
+        }
+        if (ParticleSystem* e = spawnEffect.get())
+            e->stop();
+        co_await WaitForSeconds{0.5f};
+
+        wizardSpawns = false;
+        if (Animator* first = firstAnimator())
+            first->setBool("Spawning", false);
+        co_await WaitForSeconds{newSkeletonsWaitTime};
+    }
+}
+
+void Character::spawnSkeleton() {
+    const Template* tmpl = skeleton.get();
+    Transform* at = _skeletonSpawnPos.transform();
+    if (!tmpl || !at)
+        return;
+    GameObject* summoned = world().instantiate(*tmpl, at->position(), Quat(1, 0, 0, 0));
+    if (!summoned)
+        return;
+    summoned->transform().setLocalScale(Vec3(1.7f));
+    if (_isEnemy) {
+        GameModel::AddEnemyTroop(&summoned->transform());
+    } else {
+        GameModel::AddPlayerTroop(&summoned->transform());
+    }
+    Character* unit = summoned->getComponent<Character>();
+    if (!unit) {
+        world().log().error("skeleton template \"" + skeleton.path + "\" has no Character");
+        return;
+    }
+    unit->DelayedAttackStart();
+    if (_isEnemy)
+        unit->SetIsEnemy();
+}
+
+}  // namespace sl

@@ -1,0 +1,156 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/Animator.h"
+#include "engine/Component.h"
+#include "engine/ComponentRef.h"
+#include "engine/Material.h"
+#include "engine/MeshRenderer.h"
+#include "engine/NavAgent.h"
+#include "engine/ObjectRef.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Task.h"
+#include "engine/TemplateRef.h"
+#include "engine/TypeRegistry.h"
+#include "model/GameModel.h"
+#include "model/UnitTypes.h"
+#include "presentation/SoundsGroup.h"
+
+namespace sl {
+
+class GoldResource;
+class ResourceBucketVisuals;
+class Slider;
+class Transform;
+
+// One unit of the single-player battle, on either side. Every kind is this behaviour with its own
+// template values. It stands idle until its side's first command, then seeks, walks to and wears
+// down the nearest enemy (attack) or holds a point near its castle (defence).
+//
+// start() is the creation step: producers call SetIsEnemy() between instantiating the unit and
+// its first frame.
+class Character : public Behaviour {
+public:
+    static constexpr const char* kTypeName = "Character";
+    static void reflect(TypeBuilder<Character>& t);
+
+    static constexpr const char* RUNNING = "Running";
+    static constexpr const char* ATTACKING = "Attacking";
+    static constexpr const char* ENEMY = "Enemy";
+    static constexpr const char* IDLE = "Idle";
+
+    UnitTypes UnitType = UnitTypes::UnarmedKnight;
+    float lives = 100;
+    float damage = 10;             // per second of contact
+    float minAttackDistance = 30;  // engagement radius
+    TemplateRef dieParticles;
+    bool selected = false;
+    ObjectRef currentTarget;
+    Vec3 castleAttackPosition{0.0f};
+    bool wizard = false;
+    Ref<ParticleSystem> spawnEffect;
+    TemplateRef skeleton;
+    std::int32_t skeletonAmount = 0;
+    float newSkeletonsWaitTime = 5;
+    Ref<NavAgent> agent;
+    std::vector<ObjectRef> enemies;
+    ObjectRef health;
+    ObjectRef healthbar;
+    ObjectRef selectedObject;
+    bool goingToClickedPos = false;
+    float startLives = 0;
+    float defaultStoppingDistance = 0;
+    bool wizardSpawns = false;
+    std::vector<Ref<Animator>> animators;
+    Ref<ParticleSystem> dustEffect;
+    Vec3 defensePos{0.0f};
+    bool _goldCollector = false;
+    float _collectedGold = 0;
+    Ref<ResourceBucketVisuals> _resourceBucket;
+    Material _enemyMaterial;
+    std::vector<Ref<MeshRenderer>> _renderers;
+    bool _isEnemy = false;
+    Ref<SoundsGroup> _goldMiningSounds;
+    ObjectRef _skeletonSpawnPos;
+    bool _useEnemyMaterials = true;
+    float defenseRange = 50;  // not a design-time value
+    ObjectRef _targetResourceGatePosition;
+    Ref<GoldResource> _targetGoldResource;
+    float _aiTimer = 0;
+    float _aiRefresh = 0.444f;  // not a design-time value
+
+    // Carried by the templates; no single-player step reads them.
+    float castleStoppingDistance = 0;
+    std::int32_t addGold = 0;
+    std::string attackTag;
+    std::string attackCastleTag;
+    ObjectRef castle;
+    Vec3 targetPosition{0.0f};
+    bool _setRunning = false;
+
+    // Called by producers right after instantiating, before the creation step.
+    void SetIsEnemy();
+    void SetResourceGatePosition(Transform* position);
+
+    void DelayedAttackStart();
+    void OnAttackStart();
+    void OnDefenseStart();
+    void PlayAnimation(std::string_view name);
+    void SetIsAttacking(bool value);
+
+    void RecieveCommandAttack();
+    void RecieveCommandDefense();
+    void RecieveCommandIdle();
+
+    // Animation events at the frame a blow lands.
+    void OnSwordAttackSound();
+    void OnGoldMinerAttack();
+
+    // Target scans, kept apart so that a faster index can stand behind them.
+    void findCurrentTarget();
+    void findCurrentTargetDefense();
+
+    // Damage factor of an attacker kind against a target kind (1 for pairs without a rule).
+    static float damageMultiplier(UnitTypes attacker, UnitTypes target);
+
+    // The current step, as a member so that tests and tools can tell which one runs.
+    using Step = void (Character::*)();
+    Step currentStep() const { return _action; }
+
+    void ActionNoAction() {}
+    void ActionAttack();
+    void ActionRunToDefense();
+    void ActionDefenseIdle();
+
+    void start() override;
+    void update() override;
+    void onDisable() override;
+
+    Task spawnSkeletons();
+    void spawnSkeleton();
+
+private:
+    GameModel::TroopList* opponentsList();
+    GameEvent& attackEvent() const;
+    GameEvent& defenseEvent() const;
+    GameEvent& idleEvent() const;
+    NavAgent* navAgent();
+    Animator* firstAnimator() const;
+    void die();
+    void faceHealthToCamera();
+    void refreshHealthDisplay();
+    bool hasLiveTarget() const { return currentTarget.alive(); }
+    float distanceTo(const ObjectRef& other) const;
+    void logIfGiant(const char* line);
+    void setDustActive(bool active);
+
+    Step _action = &Character::ActionNoAction;
+    bool subscribed_ = false;
+    bool subscribedAsEnemy_ = false;
+    bool dead_ = false;
+};
+
+}  // namespace sl

@@ -1,0 +1,24 @@
+#include "units/UnitsTypes.h"
+
+#include "engine/TypeRegistry.h"
+#include "units/Arrow.h"
+#include "units/Castle.h"
+#include "units/CastleVisuals.h"
+#include "units/Character.h"
+#include "units/EnergyBall.h"
+#include "units/ShootEnergyBall.h"
+#include "units/archer.h"
+
+namespace sl {
+
+void registerUnitsTypes(TypeRegistry& types) {
+    types.add<Character>();
+    types.add<archer>();
+    types.add<Arrow>();
+    types.add<EnergyBall>();
+    types.add<ShootEnergyBall>();
+    types.add<Castle>();
+    types.add<CastleVisuals>();
+}
+
+}  // namespace sl

@@ -1,0 +1,61 @@
+#include "units/archer.h"
+
+#include <cmath>
+
+#include "engine/Rigidbody.h"
+#include "engine/World.h"
+#include "units/Arrow.h"
+#include "units/Character.h"
+
+namespace sl {
+
+void archer::start() {
+    animator = Ref<Animator>(gameObject().getComponentInChildren<Animator>());
+}
+
+void archer::update() {
+    Animator* a = animator.get();
+    if (!a)
+        return;
+    const float time = a->normalizedTime();
+    const float p = time - std::floor(time);
+    if (a->getBool(Character::ATTACKING) && p >= 0.95f && !shooting)
+        startCoroutine(shoot());
+    if (GameObject* held = animationArrow.get())
+        held->setActive(p > 0.25f && p < 0.95f);
+}
+
+Task archer::shoot() {
+    shooting = true;
+    Transform* spawner = arrowSpawner.transform();
+    if (const Template* tmpl = arrow.get(); tmpl && spawner) {
+        GameObject* shot = world().instantiate(*tmpl, spawner->position(), spawner->rotation());
+        newArrow = ObjectRef(shot);
+        if (Arrow* a = shot ? shot->getComponent<Arrow>() : nullptr)
+            a->arrowOwner = ObjectRef(&gameObject());
+        addArrowForce = true;
+    } else {
+        world().log().error("archer \"" + gameObject().name() + "\" needs arrow and arrowSpawner");
+    }
+    co_await WaitForSeconds{0.5f};
+    shooting = false;
+}
+
+void archer::lateUpdate() {
+    if (!addArrowForce)
+        return;
+    Character* unit = gameObject().getComponent<Character>();
+    GameObject* shot = newArrow.get();
+    if (!unit || !shot || !arrowSpawner)
+        return;  // tried again next frame
+    const Vec3 own = transform().position();
+    const GameObject* target = unit->currentTarget.get();
+    const Vec3 aim = target ? target->transform().position() : unit->castleAttackPosition;
+    shootingForce = math::distance(own, aim);
+    const Vec3 local(0, shootingForce * 12 + (aim.y - own.y) * 45, shootingForce * 55);
+    if (Rigidbody* body = shot->getComponent<Rigidbody>())
+        body->addForce(transform().transformDirection(local));
+    addArrowForce = false;
+}
+
+}  // namespace sl
