@@ -131,7 +131,7 @@ void GameModel::OnPlayerSelectIdleInvoke() {
 void GameModel::OnOpponentSelectAttackInvoke() {
     if (World* world = World::current()) {
         world->log().debug(std::string("OnOpponentAttackStart OnOpponentAttackStart != null = ") +
-                          (OnOpponentAttackStart.hasSubscribers() ? "True" : "False"));
+                           (OnOpponentAttackStart.hasSubscribers() ? "True" : "False"));
     }
     OpponentTactic = TacticTypes::Attack;
     OnOpponentTacticChange.raise();

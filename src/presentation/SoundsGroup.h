@@ -18,7 +18,8 @@ public:
     static void reflect(TypeBuilder<SoundsGroup>& t) {
         t.field("_soundClips", &SoundsGroup::_soundClips)
             .field("_audioSource", &SoundsGroup::_audioSource);
-        t.op("PlayRandomSound", static_cast<void (SoundsGroup::*)()>(&SoundsGroup::PlayRandomSound));
+        t.op("PlayRandomSound",
+             static_cast<void (SoundsGroup::*)()>(&SoundsGroup::PlayRandomSound));
     }
 
     std::vector<std::string> _soundClips;  // clip names in assets/sounds

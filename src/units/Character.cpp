@@ -73,8 +73,8 @@ float Character::damageMultiplier(UnitTypes attacker, UnitTypes target) {
     };
     // BotAlien is deliberately not Bot here.
     static constexpr Rule kRules[] = {
-        {UnitTypes::Archer, UnitTypes::Bot, 2},       {UnitTypes::Archer, UnitTypes::Cavalry, 0.5f},
-        {UnitTypes::Cavalry, UnitTypes::Archer, 2},   {UnitTypes::ShieldKnight, UnitTypes::Bot, 2},
+        {UnitTypes::Archer, UnitTypes::Bot, 2},     {UnitTypes::Archer, UnitTypes::Cavalry, 0.5f},
+        {UnitTypes::Cavalry, UnitTypes::Archer, 2}, {UnitTypes::ShieldKnight, UnitTypes::Bot, 2},
         {UnitTypes::Skeleton, UnitTypes::Bot, 6},
     };
     for (const Rule& r : kRules) {
@@ -140,7 +140,8 @@ void Character::setDustActive(bool active) {
         dust->gameObject().setActive(active);
 }
 
-// ---- Creation ------------------------------------------------------------------------------------
+// ---- Creation
+// ------------------------------------------------------------------------------------
 
 void Character::start() {
     subscribedAsEnemy_ = _isEnemy;
@@ -295,7 +296,8 @@ void Character::OnGoldMinerAttack() {
         sounds->PlayRandomSound();
 }
 
-// ---- Per frame -----------------------------------------------------------------------------------
+// ---- Per frame
+// -----------------------------------------------------------------------------------
 
 void Character::update() {
     (this->*_action)();
@@ -363,7 +365,8 @@ void Character::logIfGiant(const char* line) {
         world().log().debug(line);
 }
 
-// ---- Target scans --------------------------------------------------------------------------------
+// ---- Target scans
+// --------------------------------------------------------------------------------
 
 void Character::findCurrentTarget() {
     GameModel::TroopList* list = opponentsList();
@@ -379,7 +382,8 @@ void Character::findCurrentTarget() {
         const float d = math::distance(enemy->transform().position(), own);
         if (d < best) {
             best = d;
-            // A target already at hand is kept; the check sees any switch made earlier in this scan.
+            // A target already at hand is kept; the check sees any switch made earlier in this
+            // scan.
             if (!(hasLiveTarget() && distanceTo(currentTarget) <= kKeepTargetDistance))
                 currentTarget = entry;
         }
@@ -411,7 +415,8 @@ void Character::findCurrentTargetDefense() {
     }
 }
 
-// ---- Steps ---------------------------------------------------------------------------------------
+// ---- Steps
+// ---------------------------------------------------------------------------------------
 
 void Character::ActionAttack() {
     _aiTimer += world().time().deltaTime;
@@ -487,7 +492,8 @@ void Character::ActionDefenseIdle() {
     }
 }
 
-// ---- Summoning -----------------------------------------------------------------------------------
+// ---- Summoning
+// -----------------------------------------------------------------------------------
 
 Task Character::spawnSkeletons() {
     ParticleSystem* effect = spawnEffect.get();

@@ -10,9 +10,7 @@ namespace sl {
 class EnergyBall : public Behaviour {
 public:
     static constexpr const char* kTypeName = "EnergyBall";
-    static void reflect(TypeBuilder<EnergyBall>& t) {
-        t.field("_isEnemy", &EnergyBall::_isEnemy);
-    }
+    static void reflect(TypeBuilder<EnergyBall>& t) { t.field("_isEnemy", &EnergyBall::_isEnemy); }
 
     float _timer = 0;
     bool _isEnemy = false;  // set on the template; nothing changes it
