@@ -5,6 +5,7 @@
 #include "engine/TypeRegistry.h"
 #include "model/ModelTypes.h"
 #include "multiplayer/MultiplayerTypes.h"
+#include "opponent/OpponentTypes.h"
 #include "platform/PlatformTypes.h"
 #include "presentation/PresentationTypes.h"
 #include "units/UnitsTypes.h"
@@ -20,6 +21,7 @@ void registerGameTypes(TypeRegistry& types) {
     registerCampaignTypes(types);
     registerMultiplayerTypes(types);
     registerPlatformTypes(types);
+    registerOpponentTypes(types);
 }
 
 }  // namespace sl

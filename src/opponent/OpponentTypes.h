@@ -1,0 +1,9 @@
+#pragma once
+
+namespace sl {
+
+class TypeRegistry;
+
+void registerOpponentTypes(TypeRegistry& types);
+
+}  // namespace sl

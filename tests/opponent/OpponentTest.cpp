@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "engine/World.h"
+#include "model/GameModel.h"
+#include "model/GameTypes.h"
+#include "model/UnitsRegistry.h"
+#include "opponent/EnemySpawnPoint.h"
+#include "opponent/EnemySpawner.h"
+#include "units/Character.h"
+
+namespace sl {
+namespace {
+
+int gAttackOrders = 0;
+void countAttack() { ++gAttackOrders; }
+
+class Opponent : public ::testing::Test {
+protected:
+    World world{WorldOptions{SIEGELINE_ASSETS_DIR, 7}};
+    World::Scope scope{world};
+
+    void SetUp() override {
+        world.log().setStderrEnabled(false);
+        world.time().fixedStep = 1.0f / 60.0f;
+        registerGameTypes(world.types());
+        GameModel::ResetForTests();
+        UnitsRegistry::Init();
+        GameModel::InitGame();
+        gAttackOrders = 0;
+        GameModel::OnOpponentAttackStart.subscribe(&countAttack);
+    }
+    void TearDown() override { GameModel::ResetForTests(); }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) world.step(0);
+    }
+    void seconds(float s) { frames(int(s * 60.0f + 0.5f)); }
+
+    EnemySpawner& makeSpawner(float minBuild = 0.5f, float maxBuild = 0.5f) {
+        GameObject& gate = world.createObject("gate");
+        gate.setTag("Enemy spawn position");
+        gate.transform().setPosition({400, 0, 0});
+        auto& spawner = world.createObject("spawner").addComponent<EnemySpawner>();
+        spawner._timerBuildAddMin = minBuild;
+        spawner._timerBuildAddMax = maxBuild;
+        return spawner;
+    }
+    std::size_t enemies() const { return GameModel::EnemyTroops->size(); }
+
+    EnemySpawnPoint& makePoint(UnitTypes kind, Vec3 at = {300, 0, 0}) {
+        auto& point = world.createObject("point").addComponent<EnemySpawnPoint>();
+        point._unitType = kind;
+        point.transform().setPosition(at);
+        return point;
+    }
+};
+
+TEST_F(Opponent, SpawnerSetUpResetsGoldListsAndMinerChance) {
+    EnemySpawner::Gold = 7;
+    auto& spawner = makeSpawner();
+    frames(1);
+    EXPECT_EQ(EnemySpawner::Gold, 100);
+    EXPECT_EQ(EnemySpawner::Instance.get(), &spawner);
+    EXPECT_FLOAT_EQ(spawner._additionalGoldMinerChance, 0.8f);
+    ASSERT_TRUE(spawner._currentUnitInfo);
+    EXPECT_EQ(spawner._currentUnitInfo->PrefabPath, "Units/GoldMiner");
+    EXPECT_NE(world.find("Enemies"), nullptr);
+}
+
+TEST_F(Opponent, SpawnerRunsIntoDebtThenCreatesNothing) {
+    makeSpawner();
+    frames(1);
+    EnemySpawner::Gold = 5;
+    seconds(7.0f);  // miner: 6 s build + 0.5 s extra
+    ASSERT_EQ(enemies(), 1u);
+    EXPECT_EQ(EnemySpawner::Gold, -40);
+    GameObject* miner = GameModel::EnemyTroops->front().get();
+    ASSERT_NE(miner, nullptr);
+    EXPECT_EQ(miner->transform().localScale(), Vec3(2.0f));
+    EXPECT_EQ(miner->transform().parent(), &world.find("Enemies")->transform());
+    seconds(20.0f);
+    EXPECT_EQ(enemies(), 1u) << "in debt: every pick is skipped";
+}
+
+TEST_F(Opponent, SpawnerSkipsAtExactlyZeroGold) {
+    auto& spawner = makeSpawner();
+    frames(1);
+    EnemySpawner::Gold = 0;
+    seconds(7.0f);
+    EXPECT_EQ(enemies(), 0u);
+    EXPECT_GT(spawner._timerToSpawn, 5.0f) << "a new pick was made";
+}
+
+TEST_F(Opponent, AttackOrderNeedsMoreThanThreeUnitsAndTheInterval) {
+    struct Case {
+        int units;
+        int expectedOrders;
+    };
+    for (Case c : {Case{3, 0}, Case{4, 1}}) {
+        SCOPED_TRACE(c.units);
+        GameModel::OnOpponentAttackStart.clear();
+        GameModel::OnOpponentAttackStart.subscribe(&countAttack);
+        gAttackOrders = 0;
+        for (GameObject* o : world.objects()) world.destroy(*o);
+        frames(1);
+        GameModel::InitGame();
+        makeSpawner();
+        frames(1);
+        for (int i = 0; i < c.units; ++i) {
+            GameModel::AddEnemyTroop(&world.createObject("unit").transform());
+        }
+        EnemySpawner::Gold = -1000;  // no more units: the count stays fixed
+        seconds(24.0f);
+        EXPECT_EQ(gAttackOrders, 0);
+        seconds(10.0f);
+        EXPECT_EQ(gAttackOrders, c.expectedOrders);
+    }
+}
+
+TEST_F(Opponent, SpawnPointOfGoldMinerMakesANumberedGoblin) {
+    makePoint(UnitTypes::GoldMiner);
+    makePoint(UnitTypes::Archer);
+    seconds(0.5f);
+    ASSERT_EQ(enemies(), 2u);
+    std::set<std::string> names;
+    for (const auto& ref : *GameModel::EnemyTroops) names.insert(ref->name());
+    EXPECT_TRUE(names.count("EnemyGoblin0") || names.count("EnemyGoblin1"));
+    EXPECT_TRUE(names.count("EnemyArcher0") || names.count("EnemyArcher1"));
+    for (const auto& ref : *GameModel::EnemyTroops) {
+        EXPECT_EQ(ref->tag(), "Enemy");
+        ASSERT_NE(ref->getComponent<Character>(), nullptr);
+    }
+}
+
+TEST_F(Opponent, SpawnPointScalesMountedUnitsLess) {
+    makePoint(UnitTypes::Cavalry);
+    makePoint(UnitTypes::Giant, {300, 0, 10});
+    seconds(0.5f);
+    ASSERT_EQ(enemies(), 2u);
+    for (const auto& ref : *GameModel::EnemyTroops) {
+        const float expected = ref->name().find("Cavalry") != std::string::npos ? 1.7f : 2.0f;
+        EXPECT_FLOAT_EQ(ref->transform().localScale().x, expected) << ref->name();
+    }
+}
+
+TEST_F(Opponent, RandomPointsInTheSameMillisecondDrawTheSameKindAndNeverSkeleton) {
+    std::set<UnitTypes> drawn;
+    for (int ms = 0; ms < 200; ++ms) {
+        world.tickClock().setManual(1000 + ms * 37);
+        auto& a = makePoint(UnitTypes::Random);
+        auto& b = makePoint(UnitTypes::Random, {300, 0, 20});
+        a.SpawnUnit();
+        b.SpawnUnit();
+        EXPECT_EQ(a._unitType, b._unitType);
+        EXPECT_NE(a._unitType, UnitTypes::Skeleton);
+        EXPECT_NE(a._unitType, UnitTypes::Random);
+        EXPECT_NE(a._unitType, UnitTypes::GoldMiner);
+        drawn.insert(a._unitType);
+    }
+    EXPECT_GT(drawn.size(), 8u) << "the draw varies with the tick";
+}
+
+}  // namespace
+}  // namespace sl
