@@ -39,8 +39,10 @@ void EnemySpawnPoint::SpawnUnit() {
     }
     GameObject* unit = GameFactory::CreateGameObject(
         _currentUnitInfo->PrefabPath, transform().position(), transform().rotation());
-    if (!unit) return;
-    if (auto* character = unit->getComponent<Character>()) character->SetIsEnemy();
+    if (!unit)
+        return;
+    if (auto* character = unit->getComponent<Character>())
+        character->SetIsEnemy();
     const bool mounted = _unitType == UnitTypes::Cavalry || _unitType == UnitTypes::GoblinCavalry;
     unit->transform().setLocalScale(unit->transform().localScale() * (mounted ? 1.7f : 2.0f));
     const std::size_t before = GameModel::EnemyTroops ? GameModel::EnemyTroops->size() : 0;

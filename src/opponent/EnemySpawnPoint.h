@@ -10,8 +10,8 @@
 
 namespace sl {
 
-// One pre-placed slot of an enemy army template: creates one unit of its kind shortly after the army
-// appears. Costs nothing and gives no orders.
+// One pre-placed slot of an enemy army template: creates one unit of its kind shortly after the
+// army appears. Costs nothing and gives no orders.
 class EnemySpawnPoint : public Behaviour {
 public:
     static constexpr const char* kTypeName = "EnemySpawnPoint";

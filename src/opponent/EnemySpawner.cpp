@@ -16,7 +16,8 @@ Ref<EnemySpawner> EnemySpawner::Instance;
 
 void EnemySpawner::awake() {
     enemyParent = ObjectRef(&world().createObject("Enemies"));
-    if (!_spawnPos) _spawnPos = ObjectRef(world().findWithTag("Enemy spawn position"));
+    if (!_spawnPos)
+        _spawnPos = ObjectRef(world().findWithTag("Enemy spawn position"));
 }
 
 void EnemySpawner::start() {
@@ -27,7 +28,8 @@ void EnemySpawner::start() {
     StartBuildNextUnit();
     Instance = Ref<EnemySpawner>(this);
     GameModel::OnOpponentSelectDefenseInvoke();
-    if (_additionalGoldMinerChance == 0) _additionalGoldMinerChance = 0.8f;
+    if (_additionalGoldMinerChance == 0)
+        _additionalGoldMinerChance = 0.8f;
 }
 
 void EnemySpawner::StartBuildNextUnit() {
@@ -35,7 +37,8 @@ void EnemySpawner::StartBuildNextUnit() {
     const std::size_t collectors =
         GameModel::EnemyGoldCollectors ? GameModel::EnemyGoldCollectors->size() : 0;
     bool goldMiner = static_cast<std::int32_t>(collectors) < _minGoldMiners;
-    if (!goldMiner) goldMiner = random.value() > _additionalGoldMinerChance;
+    if (!goldMiner)
+        goldMiner = random.value() > _additionalGoldMinerChance;
     UnitTypes kind;
     if (goldMiner) {
         kind = GameModel::Level() == 2 ? UnitTypes::GoldMinerAlien : UnitTypes::GoldMiner;
@@ -57,13 +60,16 @@ void EnemySpawner::StartBuildNextUnit() {
     }
     _timerToSpawn =
         random.range(_timerBuildAddMin, _timerBuildAddMax) + float(_currentUnitInfo->BuildTime);
-    if (GameModel::CurrentLocationIndex == 0 && GameModel::Level() == 0) _timerToSpawn *= 2;
+    if (GameModel::CurrentLocationIndex == 0 && GameModel::Level() == 0)
+        _timerToSpawn *= 2;
 }
 
 void EnemySpawner::update() {
     _timerToSpawn -= world().time().deltaTime;
-    if (!(_timerToSpawn < 0)) return;
-    if (Gold > 0) SpawnUnit();
+    if (!(_timerToSpawn < 0))
+        return;
+    if (Gold > 0)
+        SpawnUnit();
     StartBuildNextUnit();
     const double sceneTime = world().time().timeSinceLevelLoad;
     const std::size_t troops = GameModel::EnemyTroops ? GameModel::EnemyTroops->size() : 0;
@@ -76,16 +82,18 @@ void EnemySpawner::update() {
 }
 
 void EnemySpawner::SpawnUnit() {
-    if (!_currentUnitInfo) return;
+    if (!_currentUnitInfo)
+        return;
     Transform* spawn = _spawnPos.transform();
     if (!spawn) {
         world().log().error("EnemySpawner: no \"Enemy spawn position\" to create units at");
         return;
     }
     Gold -= float(_currentUnitInfo->TroopCosts);
-    GameObject* unit = GameFactory::CreateGameObject(_currentUnitInfo->PrefabPath, spawn->position(),
-                                                     spawn->rotation());
-    if (!unit) return;
+    GameObject* unit = GameFactory::CreateGameObject(_currentUnitInfo->PrefabPath,
+                                                     spawn->position(), spawn->rotation());
+    if (!unit)
+        return;
     if (auto* character = unit->getComponent<Character>()) {
         character->SetIsEnemy();
         character->SetResourceGatePosition(spawn);

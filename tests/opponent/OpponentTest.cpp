@@ -14,7 +14,9 @@ namespace sl {
 namespace {
 
 int gAttackOrders = 0;
-void countAttack() { ++gAttackOrders; }
+void countAttack() {
+    ++gAttackOrders;
+}
 
 class Opponent : public ::testing::Test {
 protected:
@@ -34,7 +36,8 @@ protected:
     void TearDown() override { GameModel::ResetForTests(); }
 
     void frames(int n) {
-        for (int i = 0; i < n; ++i) world.step(0);
+        for (int i = 0; i < n; ++i)
+            world.step(0);
     }
     void seconds(float s) { frames(int(s * 60.0f + 0.5f)); }
 
@@ -93,31 +96,28 @@ TEST_F(Opponent, SpawnerSkipsAtExactlyZeroGold) {
     EXPECT_GT(spawner._timerToSpawn, 5.0f) << "a new pick was made";
 }
 
-TEST_F(Opponent, AttackOrderNeedsMoreThanThreeUnitsAndTheInterval) {
-    struct Case {
-        int units;
-        int expectedOrders;
-    };
-    for (Case c : {Case{3, 0}, Case{4, 1}}) {
-        SCOPED_TRACE(c.units);
-        GameModel::OnOpponentAttackStart.clear();
-        GameModel::OnOpponentAttackStart.subscribe(&countAttack);
-        gAttackOrders = 0;
-        for (GameObject* o : world.objects()) world.destroy(*o);
-        frames(1);
-        GameModel::InitGame();
-        makeSpawner();
-        frames(1);
-        for (int i = 0; i < c.units; ++i) {
-            GameModel::AddEnemyTroop(&world.createObject("unit").transform());
-        }
-        EnemySpawner::Gold = -1000;  // no more units: the count stays fixed
-        seconds(24.0f);
-        EXPECT_EQ(gAttackOrders, 0);
-        seconds(10.0f);
-        EXPECT_EQ(gAttackOrders, c.expectedOrders);
+struct AttackCase {
+    int units;
+    int expectedOrders;
+};
+
+class AttackOrders : public Opponent, public ::testing::WithParamInterface<AttackCase> {};
+
+TEST_P(AttackOrders, NeedMoreThanThreeUnitsAndTheInterval) {
+    makeSpawner();
+    frames(1);
+    for (int i = 0; i < GetParam().units; ++i) {
+        GameModel::AddEnemyTroop(&world.createObject("unit").transform());
     }
+    EnemySpawner::Gold = -1000;  // no more units: the count stays fixed
+    seconds(24.0f);
+    EXPECT_EQ(gAttackOrders, 0);
+    seconds(10.0f);
+    EXPECT_EQ(gAttackOrders, GetParam().expectedOrders);
 }
+
+INSTANTIATE_TEST_SUITE_P(Counts, AttackOrders,
+                         ::testing::Values(AttackCase{3, 0}, AttackCase{4, 1}, AttackCase{9, 1}));
 
 TEST_F(Opponent, SpawnPointOfGoldMinerMakesANumberedGoblin) {
     makePoint(UnitTypes::GoldMiner);
@@ -125,7 +125,8 @@ TEST_F(Opponent, SpawnPointOfGoldMinerMakesANumberedGoblin) {
     seconds(0.5f);
     ASSERT_EQ(enemies(), 2u);
     std::set<std::string> names;
-    for (const auto& ref : *GameModel::EnemyTroops) names.insert(ref->name());
+    for (const auto& ref : *GameModel::EnemyTroops)
+        names.insert(ref->name());
     EXPECT_TRUE(names.count("EnemyGoblin0") || names.count("EnemyGoblin1"));
     EXPECT_TRUE(names.count("EnemyArcher0") || names.count("EnemyArcher1"));
     for (const auto& ref : *GameModel::EnemyTroops) {
