@@ -25,6 +25,7 @@ constexpr std::uint8_t kStallSteps = 8;
 constexpr float kCrowdReach = 3.0f;
 // A corner this close counts as passed even if the next point is not in view yet.
 constexpr float kCornerReach = 0.1f;
+constexpr std::size_t kCornerRoom = 8;
 // A failed route is tried again this often (in steps), in case the way opened.
 constexpr std::uint64_t kRetryFailedEvery = 30;
 
@@ -305,6 +306,9 @@ Vec2 NavigationSystem::route(NavAgent& a, Vec2 p, std::uint64_t frame, int& sear
     if (replan && searches > 0) {
         --searches;
         const Vec2 start = planner_.inside(p, r) ? planner_.reachable(p, r) : p;
+        // Room for the usual route at once, so that later routes fit without allocating.
+        if (a.corners_.capacity() < kCornerRoom)
+            a.corners_.reserve(kCornerRoom);
         a.pathFailed_ = !planner_.findPath(start, goal, r, a.corners_);
         a.pathDestination_ = dest;
         a.pathVersion_ = obstacleVersion_;
@@ -359,8 +363,11 @@ Vec2 NavigationSystem::move(NavAgent& a, const Body& b, float dt, float maxRadiu
                 const float ahead = -(dx * dir.x + dz * dir.y);
                 if (ahead > 0 && ahead < reach * kLookAhead) {
                     const float lateral = -(dx * right.x + dz * right.y);
-                    const float along = o.vx * dir.x + o.vz * dir.y;
-                    if (std::abs(lateral) < reach && along < 0.5f * desiredSpeed) {
+                    // Standing, or heading across or against: in the way. One going the same
+                    // way is followed, not dodged.
+                    const bool inTheWay = (o.flags & kStopped) || !(o.desiredSpeed > 0) ||
+                                          o.dirX * dir.x + o.dirZ * dir.y < 0.5f;
+                    if (inTheWay && std::abs(lateral) < reach) {
                         // Passes on the side away from it; dead ahead, on the right.
                         const float weight = 1.0f - ahead / (reach * kLookAhead);
                         side += lateral > 1e-4f ? -weight : weight;

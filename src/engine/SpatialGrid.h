@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -8,10 +9,11 @@
 namespace sl {
 
 // Uniform grid of points on the ground plane (x, z), rebuilt in one pass whenever the points move.
-// Cells are hashed into a table sized from the point count, so far-apart points cost no memory;
-// cells next to each other along z share neighbouring buckets, so a query reads a few runs of
-// memory rather than one scattered place per cell. The buffers are kept between builds: a steady
-// point count allocates nothing.
+// While the points lie close together the cells cover their bounds densely, one bucket per cell;
+// when they are spread too far for that, cells are hashed into a table sized from the point
+// count. Either way cells next to each other along z sit in neighbouring buckets, so a query reads
+// a few runs of memory rather than one scattered place per cell. The buffers are kept between
+// builds: a steady point count allocates nothing.
 //
 // Points are held in grid order (order()[slot] is the point's index). Callers that keep their
 // own per-point data in that order read their neighbours from contiguous memory too.
@@ -32,14 +34,20 @@ public:
 private:
     static std::int32_t cellCoord(float v);
     std::uint32_t bucketOf(std::int32_t cx, std::int32_t cz) const {
+        if (dense_) {
+            return static_cast<std::uint32_t>(cx - minX_) * rows_ +
+                   static_cast<std::uint32_t>(cz - minZ_);
+        }
         return (static_cast<std::uint32_t>(cx) * 0x9E3779B1u + static_cast<std::uint32_t>(cz)) &
                mask_;
     }
-
     float cellSize_ = 1;
     float inverseCell_ = 1;
-    std::uint32_t mask_ = 0;
-    std::vector<std::uint32_t> bucketStart_;  // buckets + 1 entries
+    bool dense_ = false;
+    std::int32_t minX_ = 0, maxX_ = 0, minZ_ = 0, maxZ_ = 0;  // dense bounds, in cells
+    std::uint32_t rows_ = 0;                                  // dense cells along z
+    std::uint32_t mask_ = 0;                                  // hashed buckets - 1
+    std::vector<std::uint32_t> bucketStart_;                  // buckets + 1 entries
     // By slot: points sorted by bucket, in ascending index inside a bucket.
     std::vector<std::uint32_t> order_;
     std::vector<std::int32_t> slotCellX_;
@@ -65,17 +73,27 @@ template <class Visit>
 void SpatialGrid::forEachNear(float x, float z, float radius, Visit&& visit) const {
     if (order_.empty())
         return;
-    const std::int32_t x0 = cellCoord((x - radius) * inverseCell_);
-    const std::int32_t x1 = cellCoord((x + radius) * inverseCell_);
-    const std::int32_t z0 = cellCoord((z - radius) * inverseCell_);
-    const std::int32_t z1 = cellCoord((z + radius) * inverseCell_);
+    std::int32_t x0 = cellCoord((x - radius) * inverseCell_);
+    std::int32_t x1 = cellCoord((x + radius) * inverseCell_);
+    std::int32_t z0 = cellCoord((z - radius) * inverseCell_);
+    std::int32_t z1 = cellCoord((z + radius) * inverseCell_);
     if (static_cast<std::int64_t>(x1) - x0 > 64 || static_cast<std::int64_t>(z1) - z0 > 64)
         return;  // a query this wide is a caller's mistake; the grid is for near neighbours
+    if (dense_) {
+        x0 = std::max(x0, minX_);
+        x1 = std::min(x1, maxX_);
+        z0 = std::max(z0, minZ_);
+        z1 = std::min(z1, maxZ_);
+        if (x0 > x1 || z0 > z1)
+            return;
+    }
     const std::uint32_t rows = static_cast<std::uint32_t>(z1 - z0) + 1;
+    const std::uint32_t buckets = static_cast<std::uint32_t>(bucketStart_.size()) - 1;
     for (std::int32_t cx = x0; cx <= x1; ++cx) {
+        // A column of cells is one run of buckets, or two where a hashed run wraps round the end
+        // of the table. Dense buckets hold one cell each; hashed ones may hold other cells too.
         const std::uint32_t first = bucketOf(cx, z0);
-        // One run of buckets unless it wraps round the end of the table.
-        const std::uint32_t firstRun = first + rows <= mask_ + 1 ? rows : mask_ + 1 - first;
+        const std::uint32_t firstRun = first + rows <= buckets ? rows : buckets - first;
         for (int run = 0; run < 2; ++run) {
             const std::uint32_t b = run == 0 ? first : 0;
             const std::uint32_t n = run == 0 ? firstRun : rows - firstRun;
@@ -83,8 +101,9 @@ void SpatialGrid::forEachNear(float x, float z, float radius, Visit&& visit) con
                 continue;
             const std::uint32_t end = bucketStart_[b + n];
             for (std::uint32_t k = bucketStart_[b]; k < end; ++k) {
-                if (slotCellX_[k] == cx && slotCellZ_[k] >= z0 && slotCellZ_[k] <= z1)
+                if (dense_ || (slotCellX_[k] == cx && slotCellZ_[k] >= z0 && slotCellZ_[k] <= z1)) {
                     visit(k);
+                }
             }
         }
     }
