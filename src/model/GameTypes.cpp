@@ -8,6 +8,7 @@
 #include "opponent/OpponentTypes.h"
 #include "platform/PlatformTypes.h"
 #include "presentation/PresentationTypes.h"
+#include "production/ProductionTypes.h"
 #include "units/UnitsTypes.h"
 
 namespace sl {
@@ -17,6 +18,7 @@ void registerGameTypes(TypeRegistry& types) {
     registerModelTypes(types);
     registerUnitsTypes(types);
     registerPresentationTypes(types);
+    registerProductionTypes(types);
     registerBattleTypes(types);
     registerCampaignTypes(types);
     registerMultiplayerTypes(types);

@@ -1,0 +1,504 @@
+#include "production/CharacterManager.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <string>
+
+#include "battle/Manager.h"
+#include "campaign/LocationInfo.h"
+#include "campaign/TutorialController.h"
+#include "engine/Button.h"
+#include "engine/Cursor.h"
+#include "engine/EventSystem.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/LoadContext.h"
+#include "engine/Log.h"
+#include "engine/Outline.h"
+#include "engine/PhysicsSystem.h"
+#include "engine/Slider.h"
+#include "engine/Template.h"
+#include "engine/Text.h"
+#include "engine/Transform.h"
+#include "engine/World.h"
+#include "model/GameModel.h"
+#include "multiplayer/Mobile.h"
+#include "presentation/GameSounds.h"
+#include "presentation/PlayerCastleVisuals.h"
+#include "production/buttonStats.h"
+#include "units/Character.h"
+
+namespace sl {
+
+namespace {
+
+const Color kButtonWhite{1, 1, 1, 1};
+const Color kButtonGrey{0.7f, 0.7f, 0.7f, 1};
+const Color kSelectionOn{1, 0, 0, 1};
+const Color kSelectionOff{1, 1, 1, 1};
+constexpr std::int32_t kMountedRow = 9;
+constexpr float kMountedScale = 1.7f;
+constexpr float kUnitScale = 2.0f;
+
+// The rotation written on a template's root object; identity when it gives none.
+Quat templateRotation(const Template& tmpl) {
+    Quat rotation(1, 0, 0, 0);
+    if (tmpl.roots().empty())
+        return rotation;
+    const auto& root = tmpl.roots().front();
+    if (auto it = root.find("rotation"); it != root.end()) {
+        LoadContext ctx;
+        Quat read;
+        if (FieldCodec<Quat>::read(*it, read, ctx))
+            rotation = read;
+    }
+    return rotation;
+}
+
+void setShown(const ObjectRef& object, bool shown) {
+    if (GameObject* o = object.get())
+        o->setActive(shown);
+}
+
+void setImageColor(GameObject* object, Color color) {
+    if (!object)
+        return;
+    if (Image* image = object->getComponent<Image>())
+        image->setColor(color);
+}
+
+// Units sit on the layer ray casts skip, so that taps reach the slots beside them.
+void setLayerRecursively(Transform& t, int layer) {
+    t.gameObject().setLayer(layer);
+    for (Transform* child : t.children())
+        setLayerRecursively(*child, layer);
+}
+
+}  // namespace
+
+Ref<CharacterManager> CharacterManager::Instance;
+Vec3 CharacterManager::clickedPos{0, 0, 0};
+ObjectRef CharacterManager::target;
+bool CharacterManager::selectionMode = false;
+
+void CharacterManager::reflect(TypeBuilder<CharacterManager>& t) {
+    t.field("rectangleStyle", &CharacterManager::rectangleStyle)
+        .field("newUnitEffect", &CharacterManager::newUnitEffect)
+        .field("cursorTexture", &CharacterManager::cursorTexture)
+        .field("cursorTexture1", &CharacterManager::cursorTexture1)
+        .field("highlightSelectedButton", &CharacterManager::highlightSelectedButton)
+        .field("buttonHighlight", &CharacterManager::buttonHighlight)
+        .field("button", &CharacterManager::button)
+        .field("bombLoadingSpeed", &CharacterManager::bombLoadingSpeed)
+        .field("BombRange", &CharacterManager::BombRange)
+        .field("bombExplosion", &CharacterManager::bombExplosion)
+        .field("troops", &CharacterManager::troops)
+        .field("knights", &CharacterManager::knights);
+    t.op("OnSelectUnit", &CharacterManager::OnSelectUnit)
+        .op("selectUnit", &CharacterManager::selectUnit)
+        .op("AddCharacterToBuildQueue", &CharacterManager::AddCharacterToBuildQueue)
+        .op("SpawnCharacter",
+            static_cast<void (CharacterManager::*)()>(&CharacterManager::SpawnCharacter))
+        .op("selectCharacters", &CharacterManager::selectCharacters)
+        .op("placeBomb", &CharacterManager::placeBomb)
+        .op("SelectUnit1", &CharacterManager::SelectUnit1)
+        .op("addCharacterButtons", &CharacterManager::addCharacterButtons);
+}
+
+void CharacterManager::awake() {
+    characterParent = ObjectRef(&world().createObject("Characters"));
+    selectButton = ObjectRef(world().find("Character selection button"));
+}
+
+void CharacterManager::start() {
+    GameModel::OnPlayerSelectDefenseInvoke();
+    Instance = this;
+    buildQueue.clear();
+    characterBuildSliders.clear();
+    characterButtonStatsList.clear();
+    _characterBuildAction = &CharacterManager::ActionNoBuild;
+    Cursor::setCursor(world(), cursorTexture, Vec2(0, 0), CursorMode::Auto);
+
+    World& w = world();
+    characterList = ObjectRef(w.find("Character buttons"));
+    goldText = ObjectRef(w.find("gold text"));
+    addedGoldText = ObjectRef(w.find("added gold text"));
+    goldWarning = ObjectRef(w.find("gold warning"));
+    setShown(goldWarning, false);
+    bombLoadingBar = ObjectRef(w.find("Loading bar"));
+    bombButton = ObjectRef(w.find("Bomb button"));
+    bombRange = ObjectRef(w.find("Bomb range"));
+
+    isPlacingBomb = false;
+    selectedUnit = 1;
+}
+
+void CharacterManager::update() {
+    (this->*_characterBuildAction)();
+}
+
+const Troop* CharacterManager::row(std::int32_t index, const char* operation) const {
+    if (index < 0 || index >= static_cast<std::int32_t>(troops.size())) {
+        world().log().error(std::string("CharacterManager.") + operation + ": no unit row " +
+                            std::to_string(index) + " (" + std::to_string(troops.size()) +
+                            " rows)");
+        return nullptr;
+    }
+    return &troops[static_cast<std::size_t>(index)];
+}
+
+std::int32_t CharacterManager::buttonRows() const {
+    if (!GameModel::LocationInfo)
+        return 0;
+    return std::clamp(GameModel::LocationInfo->PlayerAvailableUnitTypes(), 0,
+                      static_cast<std::int32_t>(troops.size()));
+}
+
+std::int32_t CharacterManager::GetUnitPrice(std::int32_t index) const {
+    const Troop* troop = row(index, "GetUnitPrice");
+    return troop ? troop->troopCosts : 0;
+}
+
+void CharacterManager::OnSelectUnit(std::int32_t index) {
+    selectedUnit = index;
+}
+
+float CharacterManager::CurrentBuildProgress() const {
+    if (_currentCharacterBuildTimeMax <= 0)
+        return 0;
+    return 1 - _currentCharacterBuildTimeRemaining / _currentCharacterBuildTimeMax;
+}
+
+void CharacterManager::placeBomb() {
+    isPlacingBomb = true;
+}
+
+void CharacterManager::addCharacterButtons() {
+    const Template* tmpl = button.get();
+    if (!tmpl) {
+        world().log().error("CharacterManager.addCharacterButtons: no production button template");
+        return;
+    }
+    GameObject* list = characterList.get();
+    const std::int32_t rows = buttonRows();
+    for (std::int32_t i = 0; i < rows; ++i) {
+        Troop& troop = troops[static_cast<std::size_t>(i)];
+        GameObject* copy = world().instantiate(*tmpl, Vec3(0), Quat(1, 0, 0, 0));
+        if (!copy)
+            return;
+        // The copy keeps the template's own local pose under the list.
+        const Vec3 localPosition = copy->transform().localPosition();
+        const Quat localRotation = copy->transform().localRotation();
+        if (list)
+            copy->transform().setParent(&list->transform(), false);
+        copy->transform().setLocalPosition(localPosition);
+        copy->transform().setLocalRotation(localRotation);
+
+        if (Outline* outline = copy->getComponent<Outline>()) {
+            outline->setEffectColor(buttonHighlight);
+            outline->setEnabled(i == 0 && highlightSelectedButton);
+        }
+        if (Image* image = copy->getComponent<Image>())
+            image->setSprite(troop.buttonImage);
+
+        copy->setName(std::to_string(i));
+        if (Button* pressable = copy->getComponent<Button>()) {
+            const ObjectRef self(copy);
+            const Ref<CharacterManager> manager(this);
+            pressable->addListener([self, manager] {
+                GameObject* pressed = self.get();
+                CharacterManager* m = manager.get();
+                if (!pressed || !m)
+                    return;
+                const std::string& name = pressed->name();
+                std::int32_t unit = 0;
+                const auto [end, ec] =
+                    std::from_chars(name.data(), name.data() + name.size(), unit);
+                if (ec != std::errc() || end != name.data() + name.size()) {
+                    m->world().log().error("production button \"" + name +
+                                           "\" is not named by a row number");
+                    return;
+                }
+                m->selectUnit(unit);
+            });
+        }
+
+        Slider* slider = copy->getComponentInChildren<Slider>(true);
+        buttonStats* stats = copy->getComponentInChildren<buttonStats>(true);
+        characterBuildSliders.emplace_back(slider);
+        characterButtonStatsList.emplace_back(stats);
+        if (stats)
+            setShown(stats->BuildQueueVisuals, false);
+        if (slider)
+            slider->gameObject().setActive(false);
+        if (Text* price = copy->getComponentInChildren<Text>(true))
+            price->setText(std::to_string(troop.troopCosts));
+        troop.button = ObjectRef(copy);
+    }
+}
+
+void CharacterManager::selectUnit(std::int32_t unit) {
+    if (highlightSelectedButton) {
+        const std::int32_t rows = buttonRows();
+        for (std::int32_t i = 0; i < rows; ++i) {
+            GameObject* b = troops[static_cast<std::size_t>(i)].button.get();
+            if (Outline* outline = b ? b->getComponent<Outline>() : nullptr)
+                outline->setEnabled(false);
+        }
+        if (EventSystem* events = world().findSystem<EventSystem>()) {
+            GameObject* focus = events->currentSelected();
+            if (Outline* outline = focus ? focus->getComponent<Outline>() : nullptr)
+                outline->setEnabled(true);
+        }
+    }
+    selectedUnit = unit;
+    AddCharacterToBuildQueue(unit);
+}
+
+void CharacterManager::AddCharacterToBuildQueue(std::int32_t characterIndex) {
+    if (GameModel::CurrentLocationIndex == 0 && GameModel::Level() == 0) {
+        if (characterIndex == 1)
+            ++TutorialController::TrainedSoldiers;
+        else if (characterIndex == 0)
+            ++TutorialController::TrainedGoldMiners;
+    }
+    playButtonSound();
+    const Troop* paid = row(selectedUnit, "AddCharacterToBuildQueue");
+    if (!paid || !row(characterIndex, "AddCharacterToBuildQueue"))
+        return;
+    if (GameModel::Gold < paid->troopCosts) {
+        startCoroutine(GoldWarning());
+        return;
+    }
+    GameModel::Gold -= paid->troopCosts;
+    buildQueue.push_back(characterIndex);
+    if (_characterBuildAction == &CharacterManager::ActionNoBuild)
+        NextCharacterBuildStart();
+    UpdateBuildQueueVisuals();
+    UpdateCharacterButtonsGrey();
+}
+
+void CharacterManager::NextCharacterBuildStart() {
+    _currentCharacterBuildIndex = buildQueue.front();
+    const float buildTime = troops[static_cast<std::size_t>(_currentCharacterBuildIndex)].buildTime;
+    _currentCharacterBuildTimeRemaining = buildTime;
+    _currentCharacterBuildTimeMax = buildTime;
+    _characterBuildAction = &CharacterManager::ActionBuildCharacter;
+    for (const Ref<Slider>& slider : characterBuildSliders) {
+        if (slider)
+            slider->gameObject().setActive(false);
+    }
+    setSliderShown(_currentCharacterBuildIndex, true);
+    UpdateBuildQueueVisuals();
+}
+
+void CharacterManager::ActionBuildCharacter() {
+    _currentCharacterBuildTimeRemaining -= world().time().deltaTime;
+    if (!(_currentCharacterBuildTimeRemaining < 0))
+        return;
+    selectedUnit = buildQueue.front();
+    SpawnCharacter();
+    buildQueue.erase(buildQueue.begin());
+    if (buildQueue.empty())
+        _characterBuildAction = &CharacterManager::ActionNoBuild;
+    else
+        NextCharacterBuildStart();
+    UpdateBuildQueueVisuals();
+    UpdateCharacterButtonsGrey();
+}
+
+void CharacterManager::setSliderShown(std::int32_t index, bool shown) {
+    if (index < 0 || index >= static_cast<std::int32_t>(characterBuildSliders.size()))
+        return;
+    if (Slider* slider = characterBuildSliders[static_cast<std::size_t>(index)].get())
+        slider->gameObject().setActive(shown);
+}
+
+void CharacterManager::playButtonSound() const {
+    if (GameSounds* sounds = GameSounds::Instance.get())
+        sounds->PlayButtonSound();
+}
+
+void CharacterManager::playReadySound() const {
+    GameSounds* sounds = GameSounds::Instance.get();
+    if (!sounds)
+        return;
+    switch (selectedUnit) {
+        case 0:
+            sounds->PlaySoldierReadySound(1.2f);
+            break;
+        case 4:
+            sounds->PlaySoldierReadySound(0.7f);
+            break;
+        case 5:
+            sounds->PlayGoblinReadySound();
+            break;
+        case 6:
+            sounds->PlayRobotReadySound();
+            break;
+        case 7:
+            sounds->PlayWizardReadySound();
+            break;
+        default:
+            sounds->PlaySoldierReadySound(1.0f);
+            break;
+    }
+}
+
+GameObject* CharacterManager::createUnit(const Troop& troop, Vec3 position) {
+    const Template* tmpl = troop.deployableTroops.get();
+    if (!tmpl) {
+        world().log().error("CharacterManager: unit row " + std::to_string(selectedUnit) +
+                            " has no unit template");
+        return nullptr;
+    }
+    GameObject* unit = world().instantiate(*tmpl, position, templateRotation(*tmpl));
+    if (!unit)
+        return nullptr;
+    if (const Template* effect = newUnitEffect.get())
+        world().instantiate(*effect, position, Quat(1, 0, 0, 0));
+    return unit;
+}
+
+void CharacterManager::SpawnCharacter() {
+    if (Manager::gameOver)
+        return;
+    const Troop* troop = row(selectedUnit, "SpawnCharacter");
+    if (!troop)
+        return;
+    PlayerCastleVisuals* castle = PlayerCastleVisuals::Instance.get();
+    Transform* gate = castle ? castle->GatePosPlayer.transform() : nullptr;
+    if (!gate) {
+        world().log().error("CharacterManager.SpawnCharacter: no player castle gate");
+        return;
+    }
+    if (!Manager::victory)
+        playReadySound();
+    GameObject* unit = createUnit(*troop, gate->position());
+    if (!unit)
+        return;
+    if (GameObject* parent = characterParent.get())
+        unit->transform().setParent(&parent->transform());
+    const float scale = selectedUnit == kMountedRow ? kMountedScale : kUnitScale;
+    unit->transform().setLocalScale(unit->transform().localScale() * scale);
+    setSliderShown(_currentCharacterBuildIndex, false);
+    GameModel::AddPlayerTroop(&unit->transform());
+}
+
+void CharacterManager::SpawnCharacter(Transform* slot) {
+    char line[64];
+    std::snprintf(line, sizeof line, "SpawnCharacter!%g", world().time().timeSinceLevelLoad);
+    world().log().info(line);
+    if (Manager::gameOver)
+        return;
+    if (!slot) {
+        world().log().error("CharacterManager.SpawnCharacter: no slot");
+        return;
+    }
+    const Troop* troop = row(selectedUnit, "SpawnCharacter");
+    if (!troop)
+        return;
+    const std::int32_t price = troop->troopCosts;
+    if (GameModel::Gold < price) {
+        startCoroutine(GoldWarning());
+        return;
+    }
+    if (!Manager::victory)
+        playReadySound();
+    GameObject* unit = createUnit(*troop, slot->position());
+    if (!unit)
+        return;
+    const float scale = selectedUnit == kMountedRow ? kMountedScale : kUnitScale;
+    unit->transform().setLocalScale(unit->transform().localScale() * scale);
+    unit->transform().setEulerAngles(Vec3(0, 90, 0));
+    GameModel::AddPlayerTroop(&unit->transform());
+    GameModel::Gold -= price;
+    slot->gameObject().setActive(false);
+    setLayerRecursively(unit->transform(), kIgnoreRaycastLayer);
+}
+
+void CharacterManager::AddGold(std::int32_t amount, bool showNotification) {
+    GameModel::Gold += amount;
+    UpdateCharacterButtonsGrey();
+    amountAdded = amount;
+    if (showNotification)
+        startCoroutine(AddedGoldText());
+}
+
+Task CharacterManager::AddedGoldText() {
+    GameObject* notice = addedGoldText.get();
+    if (!notice) {
+        world().log().error("CharacterManager: no \"added gold text\"");
+        co_return;
+    }
+    if (Text* text = notice->getComponentInChildren<Text>(true))
+        text->setText("+" + std::to_string(amountAdded));
+    notice->setActive(true);
+    co_await WaitForSeconds{kAddedGoldSeconds};
+    setShown(addedGoldText, false);
+}
+
+Task CharacterManager::GoldWarning() {
+    GameObject* warning = goldWarning.get();
+    if (!warning) {
+        world().log().error("CharacterManager: no \"gold warning\"");
+        co_return;
+    }
+    if (warning->activeSelf())
+        co_return;
+    warning->setActive(true);
+    co_await WaitForSeconds{kGoldWarningSeconds};
+    setShown(goldWarning, false);
+}
+
+void CharacterManager::UpdateBuildQueueVisuals() {
+    const std::int32_t rows =
+        std::min(buttonRows(), static_cast<std::int32_t>(characterButtonStatsList.size()));
+    for (std::int32_t i = 0; i < rows; ++i) {
+        buttonStats* stats = characterButtonStatsList[static_cast<std::size_t>(i)].get();
+        if (!stats)
+            continue;
+        const auto count = std::count(buildQueue.begin(), buildQueue.end(), i);
+        setShown(stats->BuildQueueVisuals, count > 0);
+        if (count > 0 && stats->BuildQueueText)
+            stats->BuildQueueText->setText(std::to_string(count));
+    }
+}
+
+void CharacterManager::UpdateCharacterButtonsGrey() {
+    const std::int32_t rows = buttonRows();
+    for (std::int32_t i = 0; i < rows; ++i) {
+        const Troop& troop = troops[static_cast<std::size_t>(i)];
+        const bool queued = std::find(buildQueue.begin(), buildQueue.end(), i) != buildQueue.end();
+        const bool affordable = GameModel::Gold >= troop.troopCosts;
+        setImageColor(troop.button.get(), affordable || queued ? kButtonWhite : kButtonGrey);
+    }
+}
+
+void CharacterManager::selectCharacters() {
+    selectionMode = !selectionMode;
+    GameObject* mobile = world().find("Mobile");
+    if (selectionMode) {
+        setImageColor(selectButton.get(), kSelectionOn);
+        Cursor::setCursor(world(), cursorTexture1, Vec2(0, 0), CursorMode::Auto);
+        if (mobile) {
+            if (Mobile::deployMode)
+                world().callOperation(*mobile, "toggleDeployMode");
+            Mobile::camEnabled = false;
+        }
+        return;
+    }
+    setImageColor(selectButton.get(), kSelectionOff);
+    Cursor::setCursor(world(), cursorTexture, Vec2(0, 0), CursorMode::Auto);
+    for (const ObjectRef& knight : knights) {
+        GameObject* k = knight.get();
+        if (Character* character = k ? k->getComponent<Character>() : nullptr)
+            character->selected = false;
+    }
+    setShown(target, false);
+    if (mobile)
+        Mobile::camEnabled = true;
+}
+
+}  // namespace sl
