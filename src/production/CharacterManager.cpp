@@ -181,6 +181,8 @@ void CharacterManager::addCharacterButtons() {
         return;
     }
     GameObject* list = characterList.get();
+    if (!list)
+        world().log().error("CharacterManager.addCharacterButtons: no \"Character buttons\"");
     const std::int32_t rows = buttonRows();
     for (std::int32_t i = 0; i < rows; ++i) {
         Troop& troop = troops[static_cast<std::size_t>(i)];
