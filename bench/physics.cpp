@@ -12,30 +12,9 @@
 #include "engine/Rigidbody.h"
 #include "engine/World.h"
 
-// Counts the allocations of this program, to show that steady physics steps make none.
-static std::atomic<long> gAllocations{0};
+#include "support/CountingAllocator.h"
 
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+using sl::test::allocationCount;
 
 namespace {
 
@@ -84,11 +63,11 @@ void BM_PhysicsStep(benchmark::State& state) {
     const sl::PhysicsSystem& physics = world.system<sl::PhysicsSystem>();
     for (int i = 0; i < 100; ++i)
         world.step(0);  // buffers reach their steady size
-    const long before = gAllocations.load();
+    const long before = allocationCount();
     for (auto _ : state)
         world.step(0);
-    state.counters["allocs/step"] = benchmark::Counter(double(gAllocations.load() - before),
-                                                       benchmark::Counter::kAvgIterations);
+    state.counters["allocs/step"] =
+        benchmark::Counter(double(allocationCount() - before), benchmark::Counter::kAvgIterations);
     state.counters["contacts"] = double(physics.contactCount());
     state.SetItemsProcessed(state.iterations() * (state.range(0) + state.range(1)));
 }

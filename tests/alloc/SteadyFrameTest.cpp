@@ -4,28 +4,12 @@
 #include <cstdlib>
 #include <new>
 
-#include "alloc/AllocationCount.h"
 #include "engine/Task.h"
 #include "engine/World.h"
 
-// Counts every allocation of this test program.
-static std::atomic<long> gAllocations{0};
+#include "support/CountingAllocator.h"
 
-void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-long allocationCount() {
-    return gAllocations.load();
-}
+using sl::test::allocationCount;
 
 namespace {
 
@@ -62,10 +46,10 @@ TEST(SteadyFrame, AllocatesNothing) {
     walkers.front()->startCoroutine(forever());
     for (int i = 0; i < 120; ++i)
         world.step(0);  // warm up: buffers reach their steady size
-    const long before = gAllocations.load();
+    const long before = allocationCount();
     for (int i = 0; i < 600; ++i)
         world.step(0);
-    EXPECT_EQ(gAllocations.load() - before, 0);
+    EXPECT_EQ(allocationCount() - before, 0);
     EXPECT_GT(walkers.back()->pulses, 60);
 }
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "alloc/AllocationCount.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/EventSystem.h"
@@ -10,6 +9,7 @@
 #include "engine/Slider.h"
 #include "engine/Text.h"
 #include "engine/World.h"
+#include "support/AllocationCount.h"
 
 namespace {
 
@@ -52,10 +52,10 @@ TEST(SteadyFrame, WidgetsAndPointersAllocateNothing) {
     };
     for (int i = 0; i < 120; ++i)
         frame(i);
-    const long before = allocationCount();
+    const long before = sl::test::allocationCount();
     for (int i = 0; i < 600; ++i)
         frame(i);
-    EXPECT_EQ(allocationCount() - before, 0);
+    EXPECT_EQ(sl::test::allocationCount() - before, 0);
     EXPECT_GT(slider.value, 0);
     EXPECT_TRUE(world.system<sl::EventSystem>().isPointerOverUI());
 }

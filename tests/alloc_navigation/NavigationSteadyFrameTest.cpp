@@ -9,23 +9,9 @@
 #include "engine/NavObstacle.h"
 #include "engine/World.h"
 
-// Counts every allocation of this test program. The replacement pairs malloc with free itself,
-// which the compiler cannot see once it inlines these.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static std::atomic<long> gAllocations{0};
+#include "support/CountingAllocator.h"
 
-void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+using sl::test::allocationCount;
 
 namespace {
 
@@ -61,10 +47,10 @@ TEST(NavigationSteadyFrame, AllocatesNothing) {
     }
     for (int i = 0; i < 960; ++i)
         world.step(0);  // warm up: every buffer and route reaches its steady size
-    const long before = gAllocations.load();
+    const long before = allocationCount();
     for (int i = 0; i < 960; ++i)
         world.step(0);
-    EXPECT_EQ(gAllocations.load() - before, 0);
+    EXPECT_EQ(allocationCount() - before, 0);
     float moved = 0;
     for (sl::NavAgent* a : agents)
         moved += a->transform().position().x;

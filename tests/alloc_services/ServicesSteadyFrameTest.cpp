@@ -11,21 +11,9 @@
 #include "engine/ParticleSystem.h"
 #include "engine/World.h"
 
-// Counts every allocation of this test program.
-static std::atomic<long> gAllocations{0};
+#include "support/CountingAllocator.h"
 
-void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+using sl::test::allocationCount;
 
 namespace {
 
@@ -95,10 +83,10 @@ TEST(ServicesSteadyFrame, AllocateNothing) {
     for (int i = 0; i < 240; ++i)
         world.step(0);  // warm up: voices and lists reach their steady size
     const int blowsBefore = fighters.back()->blows;
-    const long before = gAllocations.load();
+    const long before = allocationCount();
     for (int i = 0; i < 600; ++i)
         world.step(0);
-    EXPECT_EQ(gAllocations.load() - before, 0);
+    EXPECT_EQ(allocationCount() - before, 0);
     EXPECT_GT(fighters.back()->blows - blowsBefore, 10);
     EXPECT_GT(backend->last, 1000u);
 }
