@@ -7,13 +7,20 @@
 #include "runner/Launcher.h"
 #include "runner/RunnerOptions.h"
 
+#ifdef SIEGELINE_HAS_FRONTEND
+#include "frontend/WindowedGame.h"
+#endif
+
 namespace {
 
-// The windowed game: the front end takes over here.
 int runWindowed(const sl::RunnerOptions& options) {
+#ifdef SIEGELINE_HAS_FRONTEND
+    return sl::frontend::WindowedGame::main(options, std::cout, std::cerr);
+#else
     (void)options;
-    std::cerr << "siegeline: the game window is not available yet; run with --headless\n";
+    std::cerr << "siegeline: this build has no window (SDL2 was not found); run with --headless\n";
     return 1;
+#endif
 }
 
 }  // namespace

@@ -201,15 +201,27 @@ SoundHandle AudioOutput::play(const std::string& name, const PlayParams& params)
     if (channel < 0) {
         return {};  // every channel busy: drop this one rather than cut another
     }
-    Mix_Volume(channel, mixerVolume(params.volume));
-    const float pan = std::isfinite(params.pan) ? std::clamp(params.pan, -1.0f, 1.0f) : 0.0f;
-    const auto left = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f - pan)));
-    const auto right = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f + pan)));
-    Mix_SetPanning(channel, left, right);
+    applyMix(channel, params.volume, params.pan);
     if (Mix_PlayChannel(channel, chunk, params.loop ? -1 : 0) < 0) {
         return {};
     }
     return {channel, ++_serials[static_cast<std::size_t>(channel)]};
+}
+
+void AudioOutput::applyMix(int channel, float volume, float pan) {
+    Mix_Volume(channel, mixerVolume(volume));
+    pan = std::isfinite(pan) ? std::clamp(pan, -1.0f, 1.0f) : 0.0f;
+    const auto left = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f - pan)));
+    const auto right = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f + pan)));
+    Mix_SetPanning(channel, left, right);
+}
+
+bool AudioOutput::adjust(SoundHandle handle, float volume, float pan) {
+    if (!isPlaying(handle)) {
+        return false;
+    }
+    applyMix(handle.channel, volume, pan);
+    return true;
 }
 
 bool AudioOutput::isPlaying(SoundHandle handle) const {

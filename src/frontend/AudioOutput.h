@@ -59,6 +59,8 @@ public:
 
     SoundHandle play(const std::string& name, const PlayParams& params = {});
     bool isPlaying(SoundHandle handle) const;
+    // New volume and pan for a sound that is still playing (a moving source); false otherwise.
+    bool adjust(SoundHandle handle, float volume, float pan);
     void stop(SoundHandle handle);
     void stopAll();
 
@@ -75,6 +77,7 @@ private:
     };
 
     static bool validName(const std::string& name);
+    static void applyMix(int channel, float volume, float pan);
     Mix_Chunk* clip(const std::string& name);
     Mix_Chunk* pitchedClip(const std::string& name, Mix_Chunk* original, float pitch);
     bool chunkInUse(const Mix_Chunk* chunk) const;

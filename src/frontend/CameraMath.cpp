@@ -19,6 +19,11 @@ glm::mat4 CameraMath::projection(const Camera& camera, float aspect) {
     const float fov = glm::radians(std::clamp(camera.verticalFovDegrees, 1.0f, 179.0f));
     const float nearPlane = std::max(camera.nearPlane, 1e-4f);
     const float farPlane = std::max(camera.farPlane, nearPlane * 1.001f);
+    if (camera.orthographic) {
+        const float h = std::max(camera.orthographicSize, 1e-4f);
+        const float w = h * (aspect > 0.0f ? aspect : 1.0f);
+        return glm::ortho(-w, w, -h, h, nearPlane, farPlane);
+    }
     return glm::perspective(fov, aspect > 0.0f ? aspect : 1.0f, nearPlane, farPlane);
 }
 

@@ -37,6 +37,8 @@ struct Camera {
     float nearPlane = 0.3f;
     float farPlane = 1000.0f;
     glm::vec4 clearColour{0.19f, 0.3f, 0.47f, 1.0f};
+    bool orthographic = false;
+    float orthographicSize = 5.0f;  // half the view's height in world units
 };
 
 struct Lighting {

@@ -165,6 +165,22 @@ bool CommandLine::parse(const std::vector<std::string>& args, RunnerOptions& opt
                 error = "--assets needs a folder";
                 return false;
             }
+        } else if (flag == "--screenshot") {
+            if (!value(options.screenshotPath))
+                return false;
+            if (options.screenshotPath.empty()) {
+                error = "--screenshot needs a file name";
+                return false;
+            }
+        } else if (flag == "--at") {
+            if (!value(text))
+                return false;
+            double seconds = 0;
+            if (!parseSeconds(text, seconds) || seconds < 0) {
+                error = "--at needs seconds, 0 or more, not '" + text + "'";
+                return false;
+            }
+            options.screenshotAt = seconds;
         } else if (flag == "--sdk-exit-answer") {
             if (!value(text))
                 return false;
@@ -173,6 +189,14 @@ bool CommandLine::parse(const std::vector<std::string>& args, RunnerOptions& opt
             error = "unknown flag '" + flag + "'";
             return false;
         }
+    }
+    if (options.screenshotAt && options.screenshotPath.empty()) {
+        error = "--at needs --screenshot FILE";
+        return false;
+    }
+    if (options.headless && !options.screenshotPath.empty()) {
+        error = "--screenshot needs the window: leave out --headless";
+        return false;
     }
     return true;
 }
@@ -192,7 +216,9 @@ std::string CommandLine::usage() {
            "  --max-seconds S         stop after S seconds of game time\n"
            "  --autoplay              place a formation and press Play each battle\n"
            "  --assets DIR            data folder\n"
-           "  --sdk-exit-answer TEXT  the answer the publisher SDK gives to exit\n";
+           "  --sdk-exit-answer TEXT  the answer the publisher SDK gives to exit\n"
+           "  --screenshot FILE       (window) save a PNG of the window, then exit\n"
+           "  --at S                  (window) take it after S seconds of game time (default 0)\n";
 }
 
 }  // namespace sl

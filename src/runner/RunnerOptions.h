@@ -32,6 +32,9 @@ struct RunnerOptions {
     bool autoplay = false;
     std::string assetsDir;  // empty: the built-in assets folder
     std::optional<std::string> sdkExitAnswer;
+    // The window only: a PNG of the window after screenshotAt seconds of game time, then exit.
+    std::string screenshotPath;  // empty: none
+    std::optional<double> screenshotAt;
 };
 
 }  // namespace sl

@@ -71,6 +71,16 @@ double ScenarioRunner::elapsed() const {
     return world_->time().unscaledTime;
 }
 
+void ScenarioRunner::setFrameDriver(FrameDriver* driver) {
+    driver_ = driver;
+    world_->time().fixedStep = driver ? 0.0f : options_.fixedDt;
+}
+
+double ScenarioRunner::frameSeconds() const {
+    const float fixed = world_->time().fixedStep;
+    return fixed > 0 ? fixed : options_.fixedDt;
+}
+
 bool ScenarioRunner::start() {
     World& world = *world_;
     const std::string path = options_.prefsPath.value_or(Preferences::defaultPath());
@@ -115,8 +125,9 @@ int ScenarioRunner::run(const Script& script) {
             if (!ok)
                 break;
         }
-        if (script.commands().empty() && options_.scriptPath.empty()) {
-            // No script: the game plays on until it quits or the time is up.
+        if ((script.commands().empty() && options_.scriptPath.empty()) || driver_) {
+            // No script (or a player at the window): the game plays on until it quits or the
+            // time is up.
             while (checkGoingOn())
                 frame();
         } else {
@@ -144,6 +155,10 @@ bool ScenarioRunner::checkGoingOn() {
         end_ = End::Quit;
         return false;
     }
+    if (driver_ && driver_->stopRequested()) {
+        end_ = End::Stopped;
+        return false;
+    }
     // A hair of slack so that float frame times adding up to the limit count as reaching it.
     if (options_.maxSeconds && elapsed() >= *options_.maxSeconds - 1e-9) {
         end_ = End::TimeUp;
@@ -155,12 +170,16 @@ bool ScenarioRunner::checkGoingOn() {
 void ScenarioRunner::frame() {
     if (autoplay_)
         autoplay_->beforeFrame(*world_, input_);
+    const float dt = driver_ ? driver_->beginFrame(*world_) : options_.fixedDt;
     // Lines written during the frame carry the frame's time, as the world will count it.
     Time& time = world_->time();
-    trace_.setTime(time.unscaledTime + std::min(time.fixedStep, time.maximumDeltaTime));
-    world_->step(options_.fixedDt);
+    const float counted = time.fixedStep > 0 ? time.fixedStep : std::max(dt, 0.0f);
+    trace_.setTime(time.unscaledTime + std::min(counted, time.maximumDeltaTime));
+    world_->step(dt);
     hooks_->settle();
     trace_.setTime(elapsed());
+    if (driver_)
+        driver_->endFrame(*world_);
 }
 
 void ScenarioRunner::runFrames(std::uint64_t count) {
@@ -170,7 +189,7 @@ void ScenarioRunner::runFrames(std::uint64_t count) {
 
 void ScenarioRunner::runUntil(double seconds) {
     // To the nearest whole frame; the remainder carries over to the next wait.
-    const double half = 0.5 * world_->time().fixedStep;
+    const double half = 0.5 * frameSeconds();
     while (elapsed() < seconds - half && checkGoingOn())
         frame();
 }
@@ -271,7 +290,7 @@ bool ScenarioRunner::runStep(const ScriptCommand& cmd) {
             return true;
         }
         case Kind::Swipe: {
-            const auto moves = std::llround(cmd.seconds / world.time().fixedStep);
+            const auto moves = std::llround(cmd.seconds / frameSeconds());
             input_.touchDrag(0, cmd.screen, cmd.screenTo,
                              static_cast<int>(std::clamp<long long>(moves, 1, 1 << 20)));
             runQueuedInput();

@@ -8,6 +8,7 @@
 
 #include "engine/ScriptedInput.h"
 #include "runner/AutoplayHook.h"
+#include "runner/FrameDriver.h"
 #include "runner/RunnerOptions.h"
 #include "runner/SnapshotBuilder.h"
 #include "runner/TraceWriter.h"
@@ -30,7 +31,7 @@ public:
     static constexpr int kExitBadInput = 2;     // bad flag or script (checked before the run)
     static constexpr int kExitStepFailed = 3;   // a step could not be carried out
 
-    enum class End { NotRun, ScriptEnded, Quit, TimeUp, StepFailed, CannotStart };
+    enum class End { NotRun, ScriptEnded, Quit, TimeUp, StepFailed, CannotStart, Stopped };
 
     // Makes the world (game types registered) but loads nothing yet: tests may register more
     // types first. Warnings and errors of the log go to err.
@@ -47,6 +48,9 @@ public:
     ScriptedInput& input() { return input_; }
     void setSnapshotBuilder(SnapshotBuilder builder) { snapshots_ = std::move(builder); }
     void setAutoplay(std::unique_ptr<AutoplayHook> hook) { autoplay_ = std::move(hook); }
+    // A window runs the frames from now on (not owned): they last as long as they really take,
+    // and the game plays on after the script until it quits, the time is up or the driver stops.
+    void setFrameDriver(FrameDriver* driver);
 
     End end() const { return end_; }
     // Unscaled seconds since the run began.
@@ -58,6 +62,8 @@ private:
     // Ends the run if the game has quit or the time is up; true when it goes on.
     bool checkGoingOn();
     void frame();
+    // A nominal frame length for steps that count in frames (waits, swipes).
+    double frameSeconds() const;
     void runFrames(std::uint64_t count);
     void runUntil(double seconds);
     void runQueuedInput();
@@ -73,6 +79,7 @@ private:
     std::unique_ptr<World> world_;
     std::unique_ptr<TraceHooks> hooks_;
     std::unique_ptr<AutoplayHook> autoplay_;
+    FrameDriver* driver_ = nullptr;
     ScriptedInput input_;  // the player's hand: the input system reads it
     SnapshotBuilder snapshots_;
     std::string scriptSource_;
