@@ -60,7 +60,26 @@ INSTANTIATE_TEST_SUITE_P(
         BadFlag{{"--headless", "--pref-int", "LEVEL=+-3"}, "is not a whole number"},
         BadFlag{{"--headless", "--pref-float", "VOL=loud"}, "VOL: 'loud' is not a finite number"},
         BadFlag{{"--headless", "--pref-float", "VOL=1e99"}, "is not a finite number"},
-        BadFlag{{"--headless", "--pref-string", "NOEQUALS"}, "--pref-string needs KEY=VALUE"}));
+        BadFlag{{"--headless", "--pref-string", "NOEQUALS"}, "--pref-string needs KEY=VALUE"},
+        BadFlag{{"--screenshot"}, "--screenshot needs a value"},
+        BadFlag{{"--screenshot", ""}, "--screenshot needs a file name"},
+        BadFlag{{"--screenshot", "a.png", "--at", "soon"}, "--at needs seconds"},
+        BadFlag{{"--screenshot", "a.png", "--at", "-1"}, "--at needs seconds"},
+        BadFlag{{"--at", "2"}, "--at needs --screenshot FILE"},
+        BadFlag{{"--headless", "--screenshot", "a.png"}, "--screenshot needs the window"}));
+
+TEST(CommandLineTest, ScreenshotFlagsAreForTheWindow) {
+    RunnerOptions o;
+    std::string error;
+    ASSERT_TRUE(CommandLine::parse({"--scene", "Game", "--screenshot", "shot.png", "--at", "2.5"},
+                                   o, error))
+        << error;
+    EXPECT_FALSE(o.headless);
+    EXPECT_EQ(o.screenshotPath, "shot.png");
+    ASSERT_TRUE(o.screenshotAt.has_value());
+    EXPECT_DOUBLE_EQ(*o.screenshotAt, 2.5);
+    EXPECT_NE(CommandLine::usage().find("--screenshot FILE"), std::string::npos);
+}
 
 TEST(CommandLineTest, ReadsEveryFlag) {
     RunnerOptions o;
