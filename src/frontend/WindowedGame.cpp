@@ -151,7 +151,8 @@ int WindowedGame::play(ScenarioRunner& runner, const Script& script) {
                       1000.0 * _frameTimes.quantile(0.95));
         world.log().info(line);
     }
-    if (!_options.screenshotPath.empty() && !_screenshotTaken) {
+    if (!_options.screenshotPath.empty() && !_screenshotTaken &&
+        (status == ScenarioRunner::kExitOk || !_screenshotError.empty())) {
         if (_screenshotError.empty()) {
             _err << "siegeline: the game ended before the screenshot at "
                  << _options.screenshotAt.value_or(0.0) << " s\n";
