@@ -24,7 +24,7 @@ public:
         (void)input;
     }
 
-    // The game's player; until the formation battle provides one it does nothing.
+    // The formation battle player (FormationAutoplay).
     static std::unique_ptr<AutoplayHook> create();
 };
 
