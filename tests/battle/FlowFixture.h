@@ -38,7 +38,8 @@ protected:
         registerGameTypes(world.types());
         world.time().fixedStep = kFrame;
         world.log().setStderrEnabled(false);
-        world.log().addListener([this](LogLevel, std::string_view text) { infos.emplace_back(text); });
+        world.log().addListener(
+            [this](LogLevel, std::string_view text) { infos.emplace_back(text); });
         world.addSceneListener([this](const std::string& name) { scenes.push_back(name); });
         resetStatics();
     }
