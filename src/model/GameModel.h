@@ -10,6 +10,7 @@
 #include "engine/ObjectRef.h"
 #include "model/GameEvent.h"
 #include "model/TacticTypes.h"
+#include "model/TroopList.h"
 
 namespace sl {
 
@@ -23,7 +24,8 @@ class GameModel {
 public:
     GameModel() = delete;
 
-    using TroopList = std::vector<ObjectRef>;
+    // Copies share their buffer until one side writes (units keep the list they last scanned).
+    using TroopList = sl::TroopList;
 
     static std::int32_t Gold;
     static TacticTypes PlayerTactic;
