@@ -12,14 +12,12 @@
 #include "presentation/GameSounds.h"
 #include "presentation/HUDFPS.h"
 #include "presentation/PlayerCastleVisuals.h"
+#include "units/TargetSearchSystem.h"
 
 namespace sl {
 
 namespace {
 
-// Target kept while it is this close, whatever comes nearer.
-constexpr float kKeepTargetDistance = 2;
-constexpr float kDefenceTriggerDistance = 25;
 constexpr float kAttackStoppingExtra = 2;
 constexpr float kSmallestStoppingDistance = 0.1f;
 constexpr float kDefaultStoppingDistance = 2.5f;
@@ -373,21 +371,8 @@ void Character::findCurrentTarget() {
     if (!list)
         return;
     enemies = *list;
-    const Vec3 own = transform().position();
-    float best = std::numeric_limits<float>::infinity();
-    for (const ObjectRef& entry : enemies) {
-        const GameObject* enemy = entry.get();
-        if (!enemy)
-            continue;
-        const float d = math::distance(enemy->transform().position(), own);
-        if (d < best) {
-            best = d;
-            // A target already at hand is kept; the check sees any switch made earlier in this
-            // scan.
-            if (!(hasLiveTarget() && distanceTo(currentTarget) <= kKeepTargetDistance))
-                currentTarget = entry;
-        }
-    }
+    currentTarget = world().system<TargetSearchSystem>().attackScan(*list, transform().position(),
+                                                                    currentTarget);
 }
 
 void Character::findCurrentTargetDefense() {
@@ -395,24 +380,11 @@ void Character::findCurrentTargetDefense() {
     if (!list)
         return;
     enemies = *list;
-    const Vec3 own = transform().position();
-    float best = std::numeric_limits<float>::infinity();
-    for (const ObjectRef& entry : enemies) {
-        const GameObject* enemy = entry.get();
-        if (!enemy)
-            continue;
-        const float d = math::distance(enemy->transform().position(), own);
-        if (d < best) {
-            best = d;
-            if (!hasLiveTarget())
-                currentTarget = entry;
-        }
-    }
-    if (best > kDefenceTriggerDistance) {
-        currentTarget.reset();
-    } else {
+    const TargetSearchSystem::DefenceScan scan = world().system<TargetSearchSystem>().defenceScan(
+        *list, transform().position(), currentTarget);
+    currentTarget = scan.target;
+    if (scan.enemyNear)
         OnAttackStart();
-    }
 }
 
 // ---- Steps

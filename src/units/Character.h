@@ -56,7 +56,7 @@ public:
     std::int32_t skeletonAmount = 0;
     float newSkeletonsWaitTime = 5;
     Ref<NavAgent> agent;
-    std::vector<ObjectRef> enemies;
+    GameModel::TroopList enemies;  // shares the scanned list's buffer
     ObjectRef health;
     ObjectRef healthbar;
     ObjectRef selectedObject;
@@ -109,7 +109,7 @@ public:
     void OnSwordAttackSound();
     void OnGoldMinerAttack();
 
-    // Target scans, kept apart so that a faster index can stand behind them.
+    // Target scans; TargetSearchSystem makes the choice.
     void findCurrentTarget();
     void findCurrentTargetDefense();
 

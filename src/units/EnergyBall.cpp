@@ -1,10 +1,9 @@
 #include "units/EnergyBall.h"
 
-#include <limits>
-
 #include "engine/World.h"
 #include "model/GameModel.h"
 #include "units/Character.h"
+#include "units/TargetSearchSystem.h"
 
 namespace sl {
 
@@ -19,18 +18,8 @@ void EnergyBall::findCurrentTarget() {
     const auto& list = _isEnemy ? GameModel::PlayerAllUnits : GameModel::EnemyAllUnits;
     if (!list)
         return;
-    const Vec3 own = transform().position();
-    float best = std::numeric_limits<float>::infinity();
-    for (const ObjectRef& entry : *list) {
-        const GameObject* unit = entry.get();
-        if (!unit)
-            continue;
-        const float d = math::distance(unit->transform().position(), own);
-        if (d < best) {
-            best = d;
-            currentTarget = entry;
-        }
-    }
+    currentTarget = world().system<TargetSearchSystem>().nearestScan(*list, transform().position(),
+                                                                     currentTarget);
 }
 
 void EnergyBall::start() {

@@ -308,8 +308,8 @@ TargetIndex::Hit TargetIndex::firstWithin(Vec3 from, float radius) const {
 
 std::size_t TargetIndex::memoryBytes() const {
     const auto bytes = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
-    return sizeof(*this) + bytes(entries_) + bytes(slots_) + bytes(newSlots_) +
-           bytes(gridItems_) + bytes(cellStart_) + bytes(pending_) + bytes(scratch_);
+    return sizeof(*this) + bytes(entries_) + bytes(slots_) + bytes(newSlots_) + bytes(gridItems_) +
+           bytes(cellStart_) + bytes(pending_) + bytes(scratch_);
 }
 
 }  // namespace sl

@@ -32,7 +32,7 @@ public:
     static constexpr float kNone = std::numeric_limits<float>::infinity();
 
     struct Hit {
-        ObjectRef entry;      // none when nothing qualifies
+        ObjectRef entry;  // none when nothing qualifies
         float distance = kNone;
     };
 

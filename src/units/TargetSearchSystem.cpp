@@ -38,7 +38,8 @@ std::string describe(const ObjectRef& ref) {
 
 }  // namespace
 
-// ---- The walks -----------------------------------------------------------------------------------
+// ---- The walks
+// -----------------------------------------------------------------------------------
 
 ObjectRef TargetSearchSystem::literalAttackScan(const TroopList& opponents, Vec3 own,
                                                 const ObjectRef& current) {
@@ -98,7 +99,8 @@ ObjectRef TargetSearchSystem::literalNearestScan(const TroopList& opponents, Vec
     return target;
 }
 
-// ---- The same answers from the index -------------------------------------------------------------
+// ---- The same answers from the index
+// -------------------------------------------------------------
 //
 // Why the walks' results can be read off the index. Let e_0 .. e_n-1 be the list, d_i the float
 // distance of a live e_i (dead entries are skipped), T the target before the scan, and call a
@@ -127,8 +129,7 @@ ObjectRef TargetSearchSystem::literalNearestScan(const TroopList& opponents, Vec
 //
 // Energy ball. Every prefix minimum replaces the target, so the result is p_k.
 
-std::optional<ObjectRef> TargetSearchSystem::indexedAttackScan(const TargetIndex& index,
-                                                               Vec3 own,
+std::optional<ObjectRef> TargetSearchSystem::indexedAttackScan(const TargetIndex& index, Vec3 own,
                                                                const ObjectRef& current) {
     if (heldWithin(current, own, kKeepTargetDistance))
         return current;
@@ -163,8 +164,7 @@ std::optional<TargetSearchSystem::DefenceScan> TargetSearchSystem::indexedDefenc
     return scan;
 }
 
-std::optional<ObjectRef> TargetSearchSystem::indexedNearestScan(const TargetIndex& index,
-                                                                Vec3 own,
+std::optional<ObjectRef> TargetSearchSystem::indexedNearestScan(const TargetIndex& index, Vec3 own,
                                                                 const ObjectRef& current) {
     const TargetIndex::Hit hit = index.nearest(own);
     if (hit.entry.id().isNull())
@@ -172,7 +172,8 @@ std::optional<ObjectRef> TargetSearchSystem::indexedNearestScan(const TargetInde
     return live(hit);
 }
 
-// ---- Choosing the search -------------------------------------------------------------------------
+// ---- Choosing the search
+// -------------------------------------------------------------------------
 
 ObjectRef TargetSearchSystem::attackScan(const TroopList& opponents, Vec3 own,
                                          const ObjectRef& current) {

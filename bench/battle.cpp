@@ -1,0 +1,179 @@
+// Formation battles at scale: one simulation step with N against N units, and a whole battle,
+// each with the literal target walk and with the target index, side by side.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "battle/Manager.h"
+#include "engine/World.h"
+#include "model/GameModel.h"
+#include "model/GameTypes.h"
+#include "presentation/HUDFPS.h"
+#include "units/Character.h"
+#include "units/TargetSearchSystem.h"
+
+namespace {
+
+// Kinds both armies field, in turn along each rank.
+constexpr std::array<const char*, 10> kKinds{"UnarmedKnight", "ShieldKnight", "Archer", "Goblin",
+                                             "Cavalry",       "Bot",          "Giant",  "Wizard",
+                                             "EnemyViking",   "GoblinCavalry"};
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kSpacing = 2.0f;  // between neighbours in a rank and between ranks
+constexpr float kGap = 40.0f;     // between the two front ranks
+// Frames between two scans of one unit (0.444 s at 60 frames per second). Units that got their
+// order together scan together, so steps are timed over whole periods.
+constexpr int kScanPeriod = 27;
+
+long residentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * 4096;
+}
+
+void resetStatics() {
+    sl::GameModel::ResetForTests();
+    sl::Manager::enemiesKilled = 0;
+    sl::Manager::victory = false;
+    // No frame-rate meter runs here; wizards then never summon, so the armies keep their size.
+    sl::HUDFPS::fps = 0;
+}
+
+// Two square formations of `perSide` units facing each other across kGap, both ordered to
+// attack, stepped until every unit has run its first target scan.
+class FormationBattle {
+public:
+    FormationBattle(int perSide, sl::TargetSearch search)
+        : world_(sl::WorldOptions{SIEGELINE_ASSETS_DIR, 7}) {
+        sl::World::Scope scope(world_);
+        resetStatics();
+        sl::registerGameTypes(world_.types());
+        world_.log().setStderrEnabled(false);
+        world_.time().fixedStep = kFrame;
+        world_.system<sl::TargetSearchSystem>().setMode(search);
+        sl::GameModel::InitGame();
+
+        const long before = residentBytes();
+        const int across = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(perSide))));
+        const float width = static_cast<float>(across - 1) * kSpacing;
+        for (int side = 0; side < 2; ++side) {
+            const bool enemy = side == 1;
+            for (int i = 0; i < perSide; ++i) {
+                const int rank = i / across;
+                const int file = i % across;
+                const float x = static_cast<float>(file) * kSpacing - width * 0.5f;
+                const float depth = kGap * 0.5f + static_cast<float>(rank) * kSpacing;
+                const sl::Vec3 at(x, 0, enemy ? depth : -depth);
+                const std::string kind = kKinds[static_cast<std::size_t>(i + side) % kKinds.size()];
+                sl::GameObject* unit = world_.instantiate("Units/" + kind, at);
+                if (!unit)
+                    continue;
+                auto* character = unit->getComponent<sl::Character>();
+                if (enemy) {
+                    character->SetIsEnemy();
+                    sl::GameModel::AddEnemyTroop(&unit->transform());
+                } else {
+                    sl::GameModel::AddPlayerTroop(&unit->transform());
+                }
+            }
+        }
+        world_.step(0);  // creation steps
+        sl::GameModel::OnPlayerSelectAttackInvoke();
+        sl::GameModel::OnOpponentSelectAttackInvoke();
+        // Past the first scan interval: every unit holds a target and walks.
+        for (int i = 0; i < 30; ++i)
+            world_.step(0);
+        bytesPerUnit_ = static_cast<double>(residentBytes() - before) / (2.0 * perSide);
+    }
+    ~FormationBattle() {
+        sl::World::Scope scope(world_);
+        resetStatics();
+    }
+
+    sl::World& world() { return world_; }
+    double bytesPerUnit() const { return bytesPerUnit_; }
+    std::size_t alive(bool enemy) const {
+        const auto& list = enemy ? sl::GameModel::EnemyAllUnits : sl::GameModel::PlayerAllUnits;
+        return list ? list->size() : 0;
+    }
+
+private:
+    sl::World world_;
+    double bytesPerUnit_ = 0;
+};
+
+sl::TargetSearch searchOf(const benchmark::State& state) {
+    return state.range(1) == 0 ? sl::TargetSearch::Literal : sl::TargetSearch::Indexed;
+}
+
+// One step of the battle; the battle goes on from step to step, so later iterations see units
+// closer together.
+void BM_FormationStep(benchmark::State& state) {
+    const int perSide = static_cast<int>(state.range(0));
+    FormationBattle battle(perSide, searchOf(state));
+    sl::World& world = battle.world();
+    sl::TargetSearchSystem& search = world.system<sl::TargetSearchSystem>();
+    const auto scansBefore = search.counters();
+    for (auto _ : state)
+        world.step(0);
+    const auto& scans = search.counters();
+    const double steps = static_cast<double>(state.iterations());
+    state.counters["scans_per_step"] =
+        static_cast<double>(scans.literal + scans.indexed - scansBefore.literal -
+                            scansBefore.indexed) /
+        steps;
+    state.counters["index_bytes_per_unit"] =
+        static_cast<double>(search.memoryBytes()) / (2.0 * perSide);
+    state.counters["rss_bytes_per_unit"] = battle.bytesPerUnit();
+    state.counters["units_left"] = static_cast<double>(battle.alive(false) + battle.alive(true));
+    state.SetItemsProcessed(state.iterations() * 2 * perSide);
+}
+BENCHMARK(BM_FormationStep)
+    ->ArgNames({"perSide", "indexed"})
+    ->ArgsProduct({{100, 1000, 5000, 10000}, {0, 1}})
+    ->Iterations(2 * kScanPeriod)
+    ->Unit(benchmark::kMillisecond);
+
+// The whole battle at 60 steps per game second until one side is gone (or ten game minutes).
+void BM_WholeBattle(benchmark::State& state) {
+    const int perSide = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto battle = std::make_unique<FormationBattle>(perSide, searchOf(state));
+        state.ResumeTiming();
+        sl::World& world = battle->world();
+        const auto start = std::chrono::steady_clock::now();
+        std::uint64_t steps = 0;
+        while (battle->alive(false) > 0 && battle->alive(true) > 0 && world.time().time < 600) {
+            world.step(0);
+            ++steps;
+        }
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.counters["steps"] = static_cast<double>(steps);
+        state.counters["game_seconds"] = world.time().time;
+        state.counters["steps_per_second"] = static_cast<double>(steps) / wall;
+        state.counters["player_left"] = static_cast<double>(battle->alive(false));
+        state.counters["enemy_left"] = static_cast<double>(battle->alive(true));
+        state.PauseTiming();
+        battle.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_WholeBattle)
+    ->ArgNames({"perSide", "indexed"})
+    ->ArgsProduct({{1000}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
