@@ -11,6 +11,11 @@
 namespace sl::frontend {
 namespace {
 
+bool isRound(MeshKind kind) {
+    return kind == MeshKind::Sphere || kind == MeshKind::Capsule || kind == MeshKind::Cylinder ||
+           kind == MeshKind::Cone;
+}
+
 bool isBlended(const MeshInstance& instance) {
     return instance.colour.a < 0.999f || instance.kind == MeshKind::Particle;
 }
@@ -33,17 +38,30 @@ InstanceData pack(const MeshInstance& instance) {
 }  // namespace
 
 void InstanceBatcher::build(const std::vector<MeshInstance>& instances,
-                            const glm::vec3& cameraPosition) {
+                            const glm::vec3& cameraPosition, float pixelsPerUnit) {
     _data.clear();
     _batches.clear();
     _order.clear();
     _distance.assign(instances.size(), 0.0f);
 
-    // Bucket index = pass * kinds + kind, so walking buckets in order gives opaque then blended.
-    constexpr int kBuckets = 2 * kMeshKindCount;
+    // Bucket index = (pass * details + detail) * kinds + kind, so walking buckets in order gives
+    // opaque then blended.
+    constexpr int kPerPass = kMeshDetailCount * kMeshKindCount;
+    constexpr int kBuckets = 2 * kPerPass;
     std::array<std::size_t, kBuckets + 1> start{};
-    auto bucketOf = [](const MeshInstance& m) {
-        return (isBlended(m) ? kMeshKindCount : 0) + static_cast<int>(m.kind);
+    auto detailOf = [&](const MeshInstance& m) {
+        if (pixelsPerUnit <= 0.0f || !isRound(m.kind)) {
+            return 0;
+        }
+        const float radius =
+            0.5f * std::max({glm::length(glm::vec3(m.model[0])), glm::length(glm::vec3(m.model[1])),
+                             glm::length(glm::vec3(m.model[2]))});
+        const float distance = glm::length(glm::vec3(m.model[3]) - cameraPosition);
+        return radius * pixelsPerUnit < kLowDetailPixels * distance ? 1 : 0;
+    };
+    auto bucketOf = [&](const MeshInstance& m) {
+        return (isBlended(m) ? kPerPass : 0) + detailOf(m) * kMeshKindCount +
+               static_cast<int>(m.kind);
     };
     auto usable = [](const MeshInstance& m) {
         return static_cast<int>(m.kind) < kMeshKindCount && m.colour.a > 0.0f;
@@ -77,7 +95,7 @@ void InstanceBatcher::build(const std::vector<MeshInstance>& instances,
         if (count == 0) {
             continue;
         }
-        const bool blended = b >= kMeshKindCount;
+        const bool blended = b >= kPerPass;
         if (blended) {
             std::stable_sort(
                 _order.begin() + static_cast<std::ptrdiff_t>(first),
@@ -87,7 +105,9 @@ void InstanceBatcher::build(const std::vector<MeshInstance>& instances,
         for (std::size_t k = first; k < first + count; ++k) {
             _data.push_back(pack(instances[_order[k]]));
         }
-        _batches.push_back({static_cast<MeshKind>(b % kMeshKindCount), blended, first, count});
+        const auto detail = static_cast<MeshDetail>((b % kPerPass) / kMeshKindCount);
+        _batches.push_back(
+            {static_cast<MeshKind>(b % kMeshKindCount), detail, blended, first, count});
     }
 }
 

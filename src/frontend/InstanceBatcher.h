@@ -7,6 +7,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "frontend/MeshFactory.h"
 #include "frontend/RenderFrame.h"
 
 namespace sl::frontend {
@@ -24,6 +25,7 @@ struct InstanceData {
 // A run of instances that go out in one instanced draw call.
 struct InstanceBatch {
     MeshKind kind = MeshKind::Cube;
+    MeshDetail detail = MeshDetail::Full;
     bool blended = false;
     std::size_t first = 0;
     std::size_t count = 0;
@@ -33,9 +35,17 @@ struct InstanceBatch {
 // batches come first, then the blended ones (translucent colours and all particles). Opaque
 // instances keep their order; blended ones are sorted far to near from the camera so that they
 // overlap correctly. Instances with an unknown kind or a fully transparent colour are dropped.
+//
+// Round shapes that come out small on the screen use the low-detail meshes: pixelsPerUnit is the
+// height in pixels of one world unit seen from one unit away (viewport height / (2 tan(fov/2)));
+// 0 keeps everything at full detail.
 class InstanceBatcher {
 public:
-    void build(const std::vector<MeshInstance>& instances, const glm::vec3& cameraPosition);
+    // Below this radius on the screen, in pixels, a round shape is drawn coarsely.
+    static constexpr float kLowDetailPixels = 14.0f;
+
+    void build(const std::vector<MeshInstance>& instances, const glm::vec3& cameraPosition,
+               float pixelsPerUnit = 0.0f);
 
     const std::vector<InstanceData>& data() const { return _data; }
     const std::vector<InstanceBatch>& batches() const { return _batches; }

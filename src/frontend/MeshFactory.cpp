@@ -8,8 +8,14 @@
 namespace sl::frontend {
 namespace {
 
-constexpr int kSegments = 24;
-constexpr int kRings = 16;
+struct Cuts {
+    int segments;  // around
+    int rings;     // pole to pole, even
+};
+
+constexpr Cuts cutsFor(MeshDetail detail) {
+    return detail == MeshDetail::Full ? Cuts{24, 16} : Cuts{8, 6};
+}
 
 class MeshBuilder {
 public:
@@ -66,28 +72,30 @@ MeshData cube() {
 }
 
 // Latitude rings of a sphere of radius 0.5; a capsule pushes the two halves apart by `stretch`.
-MeshData roundBody(float stretch) {
+MeshData roundBody(float stretch, Cuts cuts) {
+    const int segments = cuts.segments;
+    const int ringCount = cuts.rings;
     MeshBuilder b;
     const float pi = glm::pi<float>();
     std::vector<std::uint32_t> previous;
-    const int rings = stretch > 0.0f ? kRings + 1 : kRings;  // a capsule repeats the equator
+    const int rings = stretch > 0.0f ? ringCount + 1 : ringCount;  // a capsule repeats the equator
     for (int r = 0; r <= rings; ++r) {
         int ring = r;
         float offset = 0.0f;
         if (stretch > 0.0f) {
-            const int half = kRings / 2;
+            const int half = ringCount / 2;
             ring = r <= half ? r : r - 1;
             offset = r <= half ? stretch : -stretch;
         }
-        const float polar = pi * static_cast<float>(ring) / kRings;  // 0 at the top
+        const float polar = pi * static_cast<float>(ring) / ringCount;  // 0 at the top
         std::vector<std::uint32_t> current;
-        for (int s = 0; s <= kSegments; ++s) {
-            const float azimuth = 2.0f * pi * static_cast<float>(s) / kSegments;
+        for (int s = 0; s <= segments; ++s) {
+            const float azimuth = 2.0f * pi * static_cast<float>(s) / segments;
             const glm::vec3 n = around(azimuth, std::sin(polar), std::cos(polar));
             current.push_back(b.vertex(n * 0.5f + glm::vec3(0, offset, 0), n));
         }
         if (!previous.empty()) {
-            for (int s = 0; s < kSegments; ++s) {
+            for (int s = 0; s < segments; ++s) {
                 b.quad(previous[s], previous[s + 1], current[s + 1], current[s]);
             }
         }
@@ -96,49 +104,51 @@ MeshData roundBody(float stretch) {
     return b.take();
 }
 
-void disc(MeshBuilder& b, float y, float radius, const glm::vec3& normal) {
+void disc(MeshBuilder& b, float y, float radius, const glm::vec3& normal, int segments) {
     const float pi = glm::pi<float>();
     const std::uint32_t centre = b.vertex({0, y, 0}, normal);
     std::vector<std::uint32_t> rim;
-    for (int s = 0; s <= kSegments; ++s) {
-        rim.push_back(b.vertex(around(2.0f * pi * s / kSegments, radius, y), normal));
+    for (int s = 0; s <= segments; ++s) {
+        rim.push_back(b.vertex(around(2.0f * pi * s / segments, radius, y), normal));
     }
-    for (int s = 0; s < kSegments; ++s) {
+    for (int s = 0; s < segments; ++s) {
         b.triangle(centre, rim[s], rim[s + 1]);
     }
 }
 
-MeshData cylinder() {
+MeshData cylinder(Cuts cuts) {
+    const int segments = cuts.segments;
     MeshBuilder b;
     const float pi = glm::pi<float>();
-    for (int s = 0; s < kSegments; ++s) {
-        const float a0 = 2.0f * pi * s / kSegments;
-        const float a1 = 2.0f * pi * (s + 1) / kSegments;
+    for (int s = 0; s < segments; ++s) {
+        const float a0 = 2.0f * pi * s / segments;
+        const float a1 = 2.0f * pi * (s + 1) / segments;
         const glm::vec3 n0 = around(a0, 1.0f, 0.0f);
         const glm::vec3 n1 = around(a1, 1.0f, 0.0f);
         b.quad(b.vertex(around(a0, 0.5f, -1.0f), n0), b.vertex(around(a1, 0.5f, -1.0f), n1),
                b.vertex(around(a1, 0.5f, 1.0f), n1), b.vertex(around(a0, 0.5f, 1.0f), n0));
     }
-    disc(b, 1.0f, 0.5f, {0, 1, 0});
-    disc(b, -1.0f, 0.5f, {0, -1, 0});
+    disc(b, 1.0f, 0.5f, {0, 1, 0}, segments);
+    disc(b, -1.0f, 0.5f, {0, -1, 0}, segments);
     return b.take();
 }
 
-MeshData cone() {
+MeshData cone(Cuts cuts) {
+    const int segments = cuts.segments;
     MeshBuilder b;
     const float pi = glm::pi<float>();
     const float radius = 0.5f;
     const float height = 1.0f;
-    for (int s = 0; s < kSegments; ++s) {
-        const float a0 = 2.0f * pi * s / kSegments;
-        const float a1 = 2.0f * pi * (s + 1) / kSegments;
+    for (int s = 0; s < segments; ++s) {
+        const float a0 = 2.0f * pi * s / segments;
+        const float a1 = 2.0f * pi * (s + 1) / segments;
         const float mid = 0.5f * (a0 + a1);
         auto slope = [&](float a) { return around(a, height, radius); };
         b.triangle(b.vertex(around(a0, radius, 0.0f), slope(a0)),
                    b.vertex(around(a1, radius, 0.0f), slope(a1)),
                    b.vertex({0, height, 0}, slope(mid)));
     }
-    disc(b, 0.0f, radius, {0, -1, 0});
+    disc(b, 0.0f, radius, {0, -1, 0}, segments);
     return b.take();
 }
 
@@ -161,18 +171,19 @@ MeshData quad() {
 
 }  // namespace
 
-MeshData MeshFactory::build(MeshKind kind) {
+MeshData MeshFactory::build(MeshKind kind, MeshDetail detail) {
+    const Cuts cuts = cutsFor(detail);
     switch (kind) {
         case MeshKind::Cube:
             return cube();
         case MeshKind::Sphere:
-            return roundBody(0.0f);
+            return roundBody(0.0f, cuts);
         case MeshKind::Cylinder:
-            return cylinder();
+            return cylinder(cuts);
         case MeshKind::Cone:
-            return cone();
+            return cone(cuts);
         case MeshKind::Capsule:
-            return roundBody(0.5f);
+            return roundBody(0.5f, cuts);
         case MeshKind::Plane:
             return plane();
         case MeshKind::Quad:

@@ -199,7 +199,7 @@ struct Renderer::Gl {
         GLsizei indexCount = 0;
     };
 
-    std::array<Mesh, kMeshKindCount> meshes{};
+    std::array<Mesh, kMeshKindCount * kMeshDetailCount> meshes{};  // by detail, then kind
     GLuint instanceBuffer = 0;
     std::size_t instanceCapacity = 0;
 
@@ -283,9 +283,10 @@ bool Renderer::init(const std::string& fontDirectory, std::string& error) {
     gl->uUiTexture = glGetUniformLocation(gl->uiProgram, "u_texture");
 
     glGenBuffers(1, &gl->instanceBuffer);
-    for (int k = 0; k < kMeshKindCount; ++k) {
-        const MeshData data = MeshFactory::build(static_cast<MeshKind>(k));
-        Gl::Mesh& m = gl->meshes[k];
+    for (int i = 0; i < kMeshKindCount * kMeshDetailCount; ++i) {
+        const MeshData data = MeshFactory::build(static_cast<MeshKind>(i % kMeshKindCount),
+                                                 static_cast<MeshDetail>(i / kMeshKindCount));
+        Gl::Mesh& m = gl->meshes[i];
         glGenVertexArrays(1, &m.vao);
         glBindVertexArray(m.vao);
         glGenBuffers(1, &m.vertices);
@@ -410,7 +411,13 @@ void Renderer::render(const RenderFrame& frame, const Viewport& viewport) {
 }
 
 void Renderer::drawScene(const RenderFrame& frame, const Viewport& viewport) {
-    _instances.build(frame.instances, frame.camera.position);
+    const float halfFov =
+        0.5f * glm::radians(std::clamp(frame.camera.verticalFovDegrees, 1.0f, 179.0f));
+    const float pixelsPerUnit =
+        frame.camera.orthographic
+            ? 0.0f
+            : static_cast<float>(viewport.drawableHeight) / (2.0f * std::tan(halfFov));
+    _instances.build(frame.instances, frame.camera.position, pixelsPerUnit);
     const std::vector<InstanceData>& data = _instances.data();
     _stats.instances = data.size();
     if (data.empty()) {
@@ -463,7 +470,8 @@ void Renderer::drawScene(const RenderFrame& frame, const Viewport& viewport) {
                                 GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
         }
-        const Gl::Mesh& mesh = gl.meshes[static_cast<int>(batch.kind)];
+        const Gl::Mesh& mesh = gl.meshes[static_cast<int>(batch.detail) * kMeshKindCount +
+                                         static_cast<int>(batch.kind)];
         glBindVertexArray(mesh.vao);
         glBindBuffer(GL_ARRAY_BUFFER, gl.instanceBuffer);
         const std::size_t base = batch.first * sizeof(InstanceData);

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "frontend/GlApi.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -22,6 +24,15 @@ void requestContext(int samples) {
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 1 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 1 ? samples : 0);
+}
+
+// A rasteriser on the CPU pays for every sample of every pixel; smooth edges are not worth that.
+bool softwareRenderer() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string_view r = name != nullptr ? name : "";
+    return r.find("llvmpipe") != std::string_view::npos ||
+           r.find("softpipe") != std::string_view::npos ||
+           r.find("SwiftShader") != std::string_view::npos;
 }
 
 bool hasEnv(const char* name) {
@@ -82,7 +93,10 @@ bool Window::open(const WindowOptions& options, std::string& error) {
                                    SDL_WINDOWPOS_CENTERED, width, height, flags);
         if (_window != nullptr) {
             _context = SDL_GL_CreateContext(_window);
-            if (_context != nullptr) {
+            if (_context != nullptr && samples > 0 && softwareRenderer()) {
+                SDL_GL_DeleteContext(_context);
+                _context = nullptr;
+            } else if (_context != nullptr) {
                 break;
             }
             SDL_DestroyWindow(_window);

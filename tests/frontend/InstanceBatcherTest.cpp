@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "frontend/InstanceBatcher.h"
@@ -81,6 +83,42 @@ TEST(InstanceBatcher, DropsInvisibleAndUnknownInstances) {
     batcher.build({}, {0, 0, 0});
     EXPECT_TRUE(batcher.batches().empty());
     EXPECT_TRUE(batcher.data().empty());
+}
+
+TEST(InstanceBatcher, SmallRoundShapesFarAwayTakeTheCoarseMeshes) {
+    // 720 pixels high at 60 degrees: one unit a unit away is about 624 pixels.
+    const float pixelsPerUnit = 720.0f / (2.0f * std::tan(glm::radians(30.0f)));
+    struct Case {
+        MeshKind kind;
+        float distance;
+        float size;
+        MeshDetail detail;
+    };
+    const Case cases[] = {
+        {MeshKind::Sphere, 10.0f, 1.0f, MeshDetail::Full},    // 31 pixels across its radius
+        {MeshKind::Sphere, 60.0f, 1.0f, MeshDetail::Low},     // 5 pixels
+        {MeshKind::Capsule, 60.0f, 8.0f, MeshDetail::Full},   // a tower, big even far away
+        {MeshKind::Cylinder, 200.0f, 1.0f, MeshDetail::Low},  //
+        {MeshKind::Cube, 200.0f, 1.0f, MeshDetail::Full},     // boxes have one mesh only
+    };
+    for (const Case& c : cases) {
+        MeshInstance m = at(c.kind, {0, 0, c.distance});
+        m.model = glm::scale(m.model, glm::vec3(c.size));
+        InstanceBatcher batcher;
+        batcher.build({m}, {0, 0, 0}, pixelsPerUnit);
+        ASSERT_EQ(batcher.batches().size(), 1u);
+        EXPECT_EQ(batcher.batches()[0].detail, c.detail) << c.distance << " " << c.size;
+        batcher.build({m}, {0, 0, 0});
+        EXPECT_EQ(batcher.batches()[0].detail, MeshDetail::Full) << "no scale given";
+    }
+    // Near and far spheres go out in one call each.
+    InstanceBatcher batcher;
+    batcher.build({at(MeshKind::Sphere, {0, 0, 5}), at(MeshKind::Sphere, {0, 0, 90}),
+                   at(MeshKind::Sphere, {1, 0, 5}), at(MeshKind::Sphere, {1, 0, 95})},
+                  {0, 0, 0}, pixelsPerUnit);
+    ASSERT_EQ(batcher.batches().size(), 2u);
+    EXPECT_EQ(batcher.batches()[0].count, 2u);
+    EXPECT_EQ(batcher.batches()[1].count, 2u);
 }
 
 TEST(InstanceBatcher, NormalMatrixKeepsNormalsPerpendicularUnderStretching) {

@@ -16,17 +16,30 @@ struct ShapeCase {
     MeshKind kind;
     const char* name;
     Bounds bounds;
+    bool round = false;
 };
 
 void PrintTo(const ShapeCase& shape, std::ostream* os) {
     *os << shape.name;
 }
 
+void expectShape(const ShapeCase& shape, const MeshData& mesh);
+
 class MeshFactoryShapes : public ::testing::TestWithParam<ShapeCase> {};
 
 TEST_P(MeshFactoryShapes, IsClosedAroundItsSizeWithOutwardFaces) {
     const ShapeCase& shape = GetParam();
-    const MeshData mesh = MeshFactory::build(shape.kind);
+    for (const MeshDetail detail : {MeshDetail::Full, MeshDetail::Low}) {
+        SCOPED_TRACE(detail == MeshDetail::Full ? "full detail" : "low detail");
+        expectShape(shape, MeshFactory::build(shape.kind, detail));
+    }
+    // Low detail is the point: far fewer triangles for round shapes, never more.
+    EXPECT_LE(
+        MeshFactory::build(shape.kind, MeshDetail::Low).indices.size() * (shape.round ? 3 : 1),
+        MeshFactory::build(shape.kind).indices.size());
+}
+
+void expectShape(const ShapeCase& shape, const MeshData& mesh) {
     ASSERT_FALSE(mesh.vertices.empty());
     ASSERT_FALSE(mesh.indices.empty());
     ASSERT_EQ(mesh.indices.size() % 3, 0u);
@@ -59,10 +72,11 @@ INSTANTIATE_TEST_SUITE_P(
     AllKinds, MeshFactoryShapes,
     ::testing::Values(
         ShapeCase{MeshKind::Cube, "cube", {{-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}}},
-        ShapeCase{MeshKind::Sphere, "sphere", {{-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}}},
-        ShapeCase{MeshKind::Cylinder, "cylinder", {{-0.5f, -1.0f, -0.5f}, {0.5f, 1.0f, 0.5f}}},
-        ShapeCase{MeshKind::Cone, "cone", {{-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}}},
-        ShapeCase{MeshKind::Capsule, "capsule", {{-0.5f, -1.0f, -0.5f}, {0.5f, 1.0f, 0.5f}}},
+        ShapeCase{MeshKind::Sphere, "sphere", {{-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}}, true},
+        ShapeCase{
+            MeshKind::Cylinder, "cylinder", {{-0.5f, -1.0f, -0.5f}, {0.5f, 1.0f, 0.5f}}, true},
+        ShapeCase{MeshKind::Cone, "cone", {{-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}}, true},
+        ShapeCase{MeshKind::Capsule, "capsule", {{-0.5f, -1.0f, -0.5f}, {0.5f, 1.0f, 0.5f}}, true},
         ShapeCase{MeshKind::Plane, "plane", {{-5.0f, 0.0f, -5.0f}, {5.0f, 0.0f, 5.0f}}},
         ShapeCase{MeshKind::Quad, "quad", {{-0.5f, -0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}}},
         ShapeCase{MeshKind::Particle, "particle", {{-0.5f, -0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}}}),

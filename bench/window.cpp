@@ -1,0 +1,143 @@
+// What a frame of the game window costs with 2,000 units in view: the scene turned into a render
+// frame on its own, and whole frames (world step, drawing, showing) in a real window. The window
+// needs a display (run under xvfb-run); without one that benchmark reports an error and the
+// others still run. SIEGELINE_BENCH_SCREENSHOT=FILE saves the last windowed frame.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/Camera.h"
+#include "engine/EventSystem.h"
+#include "engine/Light.h"
+#include "engine/World.h"
+#include "frontend/CanvasRenderer.h"
+#include "frontend/FrameTimes.h"
+#include "frontend/Renderer.h"
+#include "frontend/SceneRenderer.h"
+#include "frontend/Screenshot.h"
+#include "frontend/Window.h"
+#include "model/GameTypes.h"
+
+namespace {
+
+using namespace sl;
+using namespace sl::frontend;
+
+constexpr const char* kKinds[] = {"Units/UnarmedKnight", "Units/ShieldKnight", "Units/Archer",
+                                  "Units/Goblin",        "Units/Giant",        "Units/Wizard"};
+
+// A field of units, half of them enemies, all in front of the main camera.
+struct Field {
+    World world{WorldOptions{SIEGELINE_ASSETS_DIR, 1}};
+    World::Scope scope{world};
+
+    explicit Field(int units) {
+        registerGameTypes(world.types());
+        world.log().setStderrEnabled(false);
+        world.time().fixedStep = 1.0f / 60.0f;
+        world.screen() = Screen{1280, 720, 96};
+        world.loadSceneNow("Skirmish");
+        GameObject& sun = world.createObject("Sun");
+        sun.transform().setEulerAngles({50, -30, 0});
+        sun.addComponent<Light>().intensity = 1.1f;
+        if (GameObject* cam = world.find("Main Camera")) {
+            cam->transform().setPosition({0, 62, -78});
+            cam->transform().setEulerAngles({38, 0, 0});
+        }
+        const int columns = 50;
+        for (int i = 0; i < units; ++i) {
+            const float x = -44.0f + 1.8f * static_cast<float>(i % columns);
+            const float z = -34.0f + 1.8f * static_cast<float>(i / columns);
+            const bool enemy = (i / columns) % 2 == 1;
+            GameObject* unit = world.instantiate(kKinds[i % 6], Vec3(x, 0, z),
+                                                 math::euler(Vec3(0, enemy ? -90.0f : 90.0f, 0)));
+            if (unit && enemy)
+                world.callOperation(*unit, "SetIsEnemy");
+        }
+        world.step(0);
+    }
+};
+
+void BM_SceneToRenderFrame(benchmark::State& state) {
+    Field field(static_cast<int>(state.range(0)));
+    SceneRenderer scene;
+    CanvasRenderer canvas;
+    RenderFrame frame;
+    const Viewport viewport{1280, 720, 1280.0f, 720.0f};
+    for (auto _ : state) {
+        const auto& elements = field.world.system<EventSystem>().drawList(field.world);
+        frame.ui.clear();
+        scene.build(field.world, elements, frame);
+        canvas.build(field.world, elements, viewport, frame);
+        benchmark::DoNotOptimize(frame.instances.data());
+    }
+    state.counters["instances"] = static_cast<double>(frame.instances.size());
+    state.counters["meshes"] = static_cast<double>(scene.stats().meshes);
+}
+BENCHMARK(BM_SceneToRenderFrame)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// Whole frames as the game runs them, vsync and frame cap off so that the cost shows.
+void BM_WindowFrame(benchmark::State& state) {
+    Window window;
+    WindowOptions options;
+    options.vsync = false;
+    options.maxFps = 0;
+    std::string error;
+    if (!window.open(options, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    Renderer renderer;
+    if (!renderer.init(std::string(SIEGELINE_ASSETS_DIR) + "/fonts", error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    Field field(static_cast<int>(state.range(0)));
+    SceneRenderer scene;
+    CanvasRenderer canvas;
+    RenderFrame frame;
+    FrameTimes times, steps, draws;
+    using Clock = std::chrono::steady_clock;
+    auto seconds = [](Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double>(b - a).count();
+    };
+    auto last = Clock::now();
+    for (auto _ : state) {
+        window.pollEvents();
+        field.world.step(0);
+        const auto stepped = Clock::now();
+        steps.add(seconds(last, stepped));
+        const Viewport viewport = window.viewport();
+        const auto& elements = field.world.system<EventSystem>().drawList(field.world);
+        frame.ui.clear();
+        scene.build(field.world, elements, frame);
+        canvas.build(field.world, elements, viewport, frame);
+        renderer.render(frame, viewport);
+        window.present();
+        const auto now = Clock::now();
+        draws.add(seconds(stepped, now));
+        times.add(seconds(last, now));
+        last = now;
+    }
+    if (const char* shot = std::getenv("SIEGELINE_BENCH_SCREENSHOT")) {
+        const Viewport viewport = window.viewport();
+        renderer.render(frame, viewport);
+        Screenshot::save(viewport.drawableWidth, viewport.drawableHeight, shot, error);
+    }
+    state.counters["median_ms"] = 1000.0 * times.median();
+    state.counters["p95_ms"] = 1000.0 * times.quantile(0.95);
+    state.counters["step_ms"] = 1000.0 * steps.median();
+    state.counters["draw_ms"] = 1000.0 * draws.median();
+    state.counters["instances"] = static_cast<double>(renderer.stats().instances);
+    state.counters["draw_calls"] = static_cast<double>(renderer.stats().drawCalls);
+    renderer.shutdown();
+}
+BENCHMARK(BM_WindowFrame)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,95 @@
+#!/usr/bin/env python3
+"""Plays the game in its window under a virtual X display and checks two screenshots of it.
+
+    check_window.py SIEGELINE DATA WORK [--keep DIR]
+
+A script places a few units and presses Play; one run saves the window in the set-up phase,
+another during the battle. The set-up shot must show the unit bar and the formation grid and no
+enemy yet; the battle shot units of both sides. --keep copies the shots to DIR (docs/).
+Skips (exit 77) when xvfb-run is not installed.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import check_screenshot  # noqa: E402
+import pngread  # noqa: E402
+
+SKIPPED = 77
+SCREEN = "-screen 0 1280x720x24"
+
+# Where things are on the Game scene's 1280 x 720 screen, from the top left.
+UNIT_BAR = "75,606,1065,712"
+GRID = "510,265,800,490"
+FIELD = "100,130,1280,530"         # between the top bar and the buttons, right of the castle
+SETUP_GROUND = "900,470,1040,540"  # grass beside the grid
+SETUP_ROAD = "850,300,1000,440"
+BATTLE_GROUND = "300,480,700,590"
+BATTLE_ROAD = "100,300,400,440"
+PLAYER_HUE = 222  # the player's knights
+ENEMY_HUE = 2     # the enemy's red
+
+SHOTS = [
+    ("setup", 2.0, ["blank-free", f"busy:{UNIT_BAR}", f"marked:{GRID}:{SETUP_GROUND}:{SETUP_ROAD}",
+                    f"side:player:{PLAYER_HUE}:{FIELD}:{SETUP_GROUND}:{SETUP_ROAD}",
+                    f"noside:enemy:{ENEMY_HUE}:{FIELD}:{SETUP_GROUND}:{SETUP_ROAD}"]),
+    ("battle", 9.0, ["blank-free",
+                     f"side:player:{PLAYER_HUE}:{FIELD}:{BATTLE_GROUND}:{BATTLE_ROAD}",
+                     f"side:enemy:{ENEMY_HUE}:{FIELD}:{BATTLE_GROUND}:{BATTLE_ROAD}"]),
+]
+
+
+def play(binary, script, work, name, at):
+    shot = os.path.join(work, f"screenshot-{name}.png")
+    trace = os.path.join(work, f"{name}.jsonl")
+    if os.path.exists(shot):
+        os.remove(shot)
+    command = ["xvfb-run", "-a", "-s", SCREEN, binary, "--scene", "Game", "--seed", "7",
+               "--prefs", "", "--pref-int", "AGREED_START_POLICY=1", "--pref-int", "LEVEL=5",
+               "--script", script, "--screenshot", shot, "--at", str(at), "--trace", trace]
+    for attempt in range(2):
+        done = subprocess.run(command, capture_output=True, text=True, timeout=240)
+        # Another virtual display may take the same number in the same instant: try once more.
+        if done.returncode == 1 and "no display" in done.stderr and attempt == 0:
+            continue
+        break
+    if done.returncode != 0:
+        raise AssertionError(f"{name}: the game exited {done.returncode}: {done.stderr}")
+    if not os.path.exists(shot):
+        raise AssertionError(f"{name}: no screenshot was written")
+    with open(trace, encoding="utf-8") as f:
+        meter = [line for line in f if "window: " in line and " frames, median " in line]
+    if meter:
+        print(f"{name}: {meter[-1].strip()}")
+    return shot
+
+
+def main():
+    binary, data, work = sys.argv[1:4]
+    keep = sys.argv[sys.argv.index("--keep") + 1] if "--keep" in sys.argv else None
+    if shutil.which("xvfb-run") is None:
+        print("SKIPPED: xvfb-run is not installed (scripts/deps.sh installs xvfb and xauth)")
+        return SKIPPED
+    os.makedirs(work, exist_ok=True)
+    script = os.path.join(data, "window", "battle.jsonl")
+    for name, at, checks in SHOTS:
+        shot = play(binary, script, work, name, at)
+        width, height, rows = pngread.read(shot)
+        if (width, height) != (1280, 720):
+            raise AssertionError(f"{name}: the window was {width} x {height}, not 1280 x 720")
+        print(f"{name}: {shot}")
+        for spec in checks:
+            ok, what = check_screenshot.check(rows, spec)
+            print(f"  {'ok  ' if ok else 'FAIL'} {spec}: {what}")
+            if not ok:
+                raise AssertionError(f"{name}: {spec} failed: {what}")
+        if keep:
+            shutil.copyfile(shot, os.path.join(keep, os.path.basename(shot)))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
