@@ -36,7 +36,7 @@ SHOTS = [
     ("setup", 2.0, ["blank-free", f"busy:{UNIT_BAR}", f"marked:{GRID}:{SETUP_GROUND}:{SETUP_ROAD}",
                     f"side:player:{PLAYER_HUE}:{FIELD}:{SETUP_GROUND}:{SETUP_ROAD}",
                     f"noside:enemy:{ENEMY_HUE}:{FIELD}:{SETUP_GROUND}:{SETUP_ROAD}"]),
-    ("battle", 9.0, ["blank-free",
+    ("battle", 8.0, ["blank-free",
                      f"side:player:{PLAYER_HUE}:{FIELD}:{BATTLE_GROUND}:{BATTLE_ROAD}",
                      f"side:enemy:{ENEMY_HUE}:{FIELD}:{BATTLE_GROUND}:{BATTLE_ROAD}"]),
 ]
