@@ -1,3 +1,5 @@
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "PresentationFixture.h"
@@ -89,6 +91,32 @@ TEST_F(Sounds, TheBoardPublishesItselfAndRestartsSingleSources) {
     board.PlayVictorySound();
     board.PlayWizardReadySound();
     EXPECT_TRUE(errors.empty());
+    GameSounds::Instance.reset();
+}
+
+TEST_F(Sounds, TheBattleScenePoolsHoldDistinctSources) {
+    ASSERT_TRUE(world.loadSceneNow("Game")) << world.templates().lastError();
+    GameSounds* board = GameSounds::Instance.get();
+    ASSERT_NE(board, nullptr);
+    for (const Ref<SoundsGroup>& ref : {board->_swordSounds, board->_splatSounds}) {
+        SoundsGroup* g = ref.get();
+        ASSERT_NE(g, nullptr);
+        std::set<const AudioSource*> distinct;
+        for (const Ref<AudioSource>& s : g->_audioSource)
+            distinct.insert(s.get());
+        EXPECT_GT(g->_audioSource.size(), 1u) << g->gameObject().name();
+        EXPECT_EQ(distinct.size(), g->_audioSource.size()) << g->gameObject().name();
+        EXPECT_EQ(distinct.count(nullptr), 0u);
+    }
+    // Two blows in quick succession both sound.
+    board->PlaySwordSounds(Vec3(1, 0, 0));
+    board->PlaySwordSounds(Vec3(2, 0, 0));
+    std::set<const AudioSource*> sounding;
+    for (const Ref<AudioSource>& s : board->_swordSounds->_audioSource) {
+        if (s->isPlaying())
+            sounding.insert(s.get());
+    }
+    EXPECT_EQ(sounding.size(), board->_swordSounds->_audioSource.size());
     GameSounds::Instance.reset();
 }
 
