@@ -38,6 +38,12 @@ void GameController::awake() {
     world().time().timeScale = 1;
     if (GameModel::Level() > GameModel::MaxLevel)
         GameModel::SetLevel(GameModel::MaxLevel);
+    // Only a damaged store holds such a level; it would lock every unit and have no army.
+    if (const int stored = GameModel::Level(); stored < 1) {
+        world().log().error("GameController: stored level " + std::to_string(stored) +
+                            " is below 1; playing level 1");
+        GameModel::SetLevel(1);
+    }
     GameModel::InitGame();
     AnalyticsIntegration::Init();
     UnitsRegistry::Init();

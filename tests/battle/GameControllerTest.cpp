@@ -65,6 +65,21 @@ TEST_F(FlowTest, SetUpCapsTheLevelAndStartsTheBattleModel) {
     EXPECT_EQ(platform.trace().serviceCalls("TalkingData").size(), 2u) << "start, then EnterLevel";
 }
 
+// A store that lost its level to corruption must not lock every unit and every army away.
+class StoredLevelBelowOne : public FlowTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(StoredLevelBelowOne, StartsFromTheFirstLevel) {
+    battle(GetParam());
+    EXPECT_EQ(GameModel::Level(), 1);
+    EXPECT_EQ(GameModel::Gold, 243);
+    EXPECT_EQ(levelText->text, "Level 1");
+    EXPECT_EQ(sdkLines(), (std::vector<std::string>{kInit, levelEvent("EnterLevel", 1)}));
+    EXPECT_TRUE(logged("GameController: stored level " + std::to_string(GetParam()) +
+                       " is below 1; playing level 1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, StoredLevelBelowOne, ::testing::Values(0, -7));
+
 TEST_F(FlowTest, SetUpShowsTheLevelBelowTheLast) {
     battle(7);
     EXPECT_EQ(levelText->text, "Level 7");
