@@ -136,7 +136,7 @@ void BM_WindowFrame(benchmark::State& state) {
     state.counters["draw_calls"] = static_cast<double>(renderer.stats().drawCalls);
     renderer.shutdown();
 }
-BENCHMARK(BM_WindowFrame)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WindowFrame)->Arg(0)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -14,7 +14,7 @@ struct Cuts {
 };
 
 constexpr Cuts cutsFor(MeshDetail detail) {
-    return detail == MeshDetail::Full ? Cuts{24, 16} : Cuts{8, 6};
+    return detail == MeshDetail::Full ? Cuts{24, 16} : Cuts{8, 4};
 }
 
 class MeshBuilder {
