@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "battle/Manager.h"
@@ -421,7 +423,10 @@ void CharacterManager::SpawnCharacter(Transform* slot) {
 }
 
 void CharacterManager::AddGold(std::int32_t amount, bool showNotification) {
-    GameModel::Gold += amount;
+    // Any amount may arrive: gold stops at the ends of its range rather than wrapping round.
+    const std::int64_t sum = std::int64_t{GameModel::Gold} + amount;
+    GameModel::Gold = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        sum, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
     UpdateCharacterButtonsGrey();
     amountAdded = amount;
     if (showNotification)

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "ProductionFixture.h"
 #include "engine/Button.h"
@@ -320,6 +322,22 @@ TEST_F(ProductionTest, AddedGoldNoticeShowsTheAmountForAMoment) {
     m.AddGold(3, false);
     EXPECT_EQ(GameModel::Gold, 35);
     EXPECT_FALSE(addedGold->activeSelf());
+}
+
+// Any amount may arrive; gold stops at the ends of its range instead of wrapping round.
+TEST_F(ProductionTest, GoldStopsAtTheEndsOfItsRange) {
+    CharacterManager& m = manager(rows());
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    GameModel::Gold = 243;
+    m.AddGold(kMax, false);
+    EXPECT_EQ(GameModel::Gold, kMax);
+    EXPECT_EQ(m.amountAdded, kMax);
+    m.AddGold(-10, false);
+    EXPECT_EQ(GameModel::Gold, kMax - 10);
+    GameModel::Gold = -5;
+    m.AddGold(kMin, false);
+    EXPECT_EQ(GameModel::Gold, kMin);
 }
 
 TEST_F(ProductionTest, SelectionModeTwiceRestoresEverything) {
