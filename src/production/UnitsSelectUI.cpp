@@ -16,15 +16,17 @@ Ref<UnitsSelectUI> UnitsSelectUI::Instance;
 
 void UnitsSelectUI::start() {
     Instance = this;
-    if (_unitUnlockLevel.size() < _unitsButtons.size()) {
-        world().log().error("UnitsSelectUI: " + std::to_string(_unitsButtons.size()) +
-                            " buttons but " + std::to_string(_unitUnlockLevel.size()) +
-                            " unlock levels");
-        return;
-    }
     const std::int32_t level = GameModel::Level();
     for (std::size_t k = 0; k < _unitsButtons.size(); ++k) {
         GameObject* button = _unitsButtons[k].get();
+        if (k >= _unitUnlockLevel.size()) {
+            // The buttons before it keep their locks; it and those after stay as designed.
+            world().log().error("UnitsSelectUI: no unlock level for button " + std::to_string(k) +
+                                (button ? " \"" + button->name() + "\"" : std::string()) + " (" +
+                                std::to_string(_unitsButtons.size()) + " buttons, " +
+                                std::to_string(_unitUnlockLevel.size()) + " unlock levels)");
+            return;
+        }
         if (!button)
             continue;
         if (level < _unitUnlockLevel[k])

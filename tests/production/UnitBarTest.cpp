@@ -132,15 +132,22 @@ TEST_F(UnitBar, SquareFollowsTheLastPressAndChoosesWithoutPaying) {
     EXPECT_EQ(playerUnits(), 0u);
 }
 
-TEST_F(UnitBar, TooFewUnlockLevelsIsAnError) {
+// The buttons that have an unlock level are still decided; the lookup stops at the first without.
+TEST_F(UnitBar, TooFewUnlockLevelsIsAnErrorAfterTheButtonsThatHaveOne) {
     nlohmann::json bar = barJson();
-    bar["components"][1]["_unitUnlockLevel"] = {1, 1};
+    bar["components"][1]["_unitUnlockLevel"] = {1, 2, 3};
     const Template shortBar{"Test/ShortBar", {bar}};
+    GameModel::SetLevel(1);
     manager(rows());
     world.instantiate(shortBar, Vec3(0), Quat(1, 0, 0, 0));
     frames(1);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("unlock levels"), std::string::npos);
+    EXPECT_NE(errors[0].find("unlock level"), std::string::npos);
+    EXPECT_NE(errors[0].find("Wizard"), std::string::npos);
+    EXPECT_NE(button("Knight").getComponent<Button>(), nullptr);
+    EXPECT_EQ(button("Archer").getComponent<Image>()->sprite, "locked");
+    EXPECT_EQ(button("Giant").getComponent<Image>()->sprite, "locked");
+    EXPECT_EQ(button("Wizard").getComponent<Image>()->sprite, "Wizard");  // left as designed
 }
 
 TEST_F(UnitBar, BuildSliderFollowsTheUnitAtTheHead) {
