@@ -27,6 +27,7 @@ public:
             .field("_additionalGoldMinerChance", &EnemySpawner::_additionalGoldMinerChance)
             .field("_enemyIndex", &EnemySpawner::_enemyIndex)
             .field("_neededTroopsToAttack", &EnemySpawner::_neededTroopsToAttack)
+            .field("_lastAttackTime", &EnemySpawner::_lastAttackTime)
             .field("_spawnPos", &EnemySpawner::_spawnPos);
         t.op("SpawnUnit", &EnemySpawner::SpawnUnit);
     }

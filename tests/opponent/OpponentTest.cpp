@@ -2,6 +2,9 @@
 
 #include <set>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/Template.h"
 #include "engine/World.h"
 #include "model/GameModel.h"
 #include "model/GameTypes.h"
@@ -118,6 +121,25 @@ TEST_P(AttackOrders, NeedMoreThanThreeUnitsAndTheInterval) {
 
 INSTANTIATE_TEST_SUITE_P(Counts, AttackOrders,
                          ::testing::Values(AttackCase{3, 0}, AttackCase{4, 1}, AttackCase{9, 1}));
+
+// Every numeric field can be set on the producer's object, the time of the last order too.
+TEST_F(Opponent, SpawnerFieldsComeFromItsObject) {
+    GameObject& gate = world.createObject("gate");
+    gate.setTag("Enemy spawn position");
+    const Template spawnerTemplate{"Test/Spawner", {nlohmann::json::parse(R"({
+        "name": "Spawner",
+        "components": [{"type": "EnemySpawner", "_timerBuildAddMin": 0.5, "_timerBuildAddMax": 0.5,
+                        "_attackInterval": 5, "_lastAttackTime": 30}]})")}};
+    ASSERT_NE(world.instantiate(spawnerTemplate, Vec3(0), Quat(1, 0, 0, 0)), nullptr);
+    frames(1);
+    for (int i = 0; i < 4; ++i)
+        GameModel::AddEnemyTroop(&world.createObject("unit").transform());
+    EnemySpawner::Gold = -1000;
+    seconds(34.0f);
+    EXPECT_EQ(gAttackOrders, 0) << "not before 30 + 5 s";
+    seconds(10.0f);
+    EXPECT_EQ(gAttackOrders, 1);
+}
 
 TEST_F(Opponent, SpawnPointOfGoldMinerMakesANumberedGoblin) {
     makePoint(UnitTypes::GoldMiner);
