@@ -13,6 +13,7 @@
 #include "battle/NotificationUI.h"
 #include "engine/Text.h"
 #include "engine/World.h"
+#include "support/MakeConfigured.h"
 #include "model/GameModel.h"
 #include "model/GameTypes.h"
 #include "platform/PlatformServices.h"
@@ -54,13 +55,7 @@ protected:
 
     template <class T>
     T& make(GameObject& object, const std::function<void(T&)>& configure = {}) {
-        const bool wasActive = object.activeSelf();
-        object.setActive(false);
-        T& component = object.addComponent<T>();
-        if (configure)
-            configure(component);
-        object.setActive(wasActive);
-        return component;
+        return makeConfigured<T>(object, configure);
     }
 
     GameObject& panel(const std::string& name, bool shown = true) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/World.h"
+#include "support/MakeConfigured.h"
 #include "model/GameTypes.h"
 
 namespace sl::test {
@@ -35,16 +36,9 @@ protected:
             world.step(0);
     }
 
-    // Adds a component with its design-time fields set before it wakes, as a scene file would.
     template <class T>
     T& make(GameObject& object, const std::function<void(T&)>& configure = {}) {
-        const bool wasActive = object.activeSelf();
-        object.setActive(false);
-        T& component = object.addComponent<T>();
-        if (configure)
-            configure(component);
-        object.setActive(wasActive);
-        return component;
+        return makeConfigured<T>(object, configure);
     }
     template <class T>
     T& make(const std::string& name, const std::function<void(T&)>& configure = {}) {

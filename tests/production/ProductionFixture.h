@@ -16,6 +16,7 @@
 #include "engine/Template.h"
 #include "engine/Text.h"
 #include "engine/World.h"
+#include "support/MakeConfigured.h"
 #include "model/GameModel.h"
 #include "model/GameTypes.h"
 #include "multiplayer/Mobile.h"
@@ -79,16 +80,9 @@ protected:
     }
     void seconds(float s) { frames(static_cast<int>(s / kFrame + 0.5f)); }
 
-    // Adds a component with its design-time fields set before it wakes, as a data file would.
     template <class T>
     T& make(GameObject& object, const std::function<void(T&)>& configure = {}) {
-        const bool wasActive = object.activeSelf();
-        object.setActive(false);
-        T& component = object.addComponent<T>();
-        if (configure)
-            configure(component);
-        object.setActive(wasActive);
-        return component;
+        return makeConfigured<T>(object, configure);
     }
 
     TemplateRef ref(const Template& tmpl) { return TemplateRef{tmpl.path(), &tmpl}; }
