@@ -51,6 +51,7 @@ WindowedGame::~WindowedGame() {
     _renderer.shutdown();
     _audio.close();
     _window.close();
+    SDL_Quit();  // also lets go of what SDL holds for the whole process (its D-Bus connection)
 }
 
 std::string WindowedGame::assetFolder(const std::string& name) const {
@@ -77,7 +78,9 @@ bool WindowedGame::open(std::string& error) {
     }
     AudioOptions audio;
     audio.soundDirectory = assetFolder("sounds");
-    _audio.open(audio);  // no sound device is no error: the game plays silently
+    if (_audio.open(audio)) {  // no sound device is no error: the game plays silently
+        _audio.preloadAll();   // read now rather than in the middle of a battle
+    }
     _canvas.setSpriteLookup([this](const std::string& sprite) { return _sprites.texture(sprite); });
     _input.setWindowSize(_window.width(), _window.height());
     return true;
@@ -220,6 +223,10 @@ float WindowedGame::beginFrame(World& world) {
     _window.pollEvents([&](const SDL_Event& event) { onEvent(world, event); });
     if (_window.quitRequested()) {
         _stop = true;
+    }
+    // Full screen and some window managers change the size without an event of their own.
+    if (world.screen().width != _window.width() || world.screen().height != _window.height()) {
+        updateScreen(world);
     }
     const bool dialogOpen = _dialog->isOpen();
     if (dialogOpen && !_dialogWasOpen) {

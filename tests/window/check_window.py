@@ -50,10 +50,16 @@ def play(binary, script, work, name, at):
     command = ["xvfb-run", "-a", "-s", SCREEN, binary, "--scene", "Game", "--seed", "7",
                "--prefs", "", "--pref-int", "AGREED_START_POLICY=1", "--pref-int", "LEVEL=5",
                "--script", script, "--screenshot", shot, "--at", str(at), "--trace", trace]
-    for attempt in range(2):
-        done = subprocess.run(command, capture_output=True, text=True, timeout=240)
-        # Another virtual display may take the same number in the same instant: try once more.
-        if done.returncode == 1 and "no display" in done.stderr and attempt == 0:
+    env = dict(os.environ)
+    # In a sanitizer build: D-Bus, which SDL opens and never shuts down, keeps a little memory
+    # for good, and what hangs off it cannot be told apart by its (frame-pointer-less) stacks.
+    # Memory errors are still caught; the game's own leaks are the unit tests' business.
+    env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "detect_leaks=0"]))
+    for attempt in range(3):
+        done = subprocess.run(command, capture_output=True, text=True, timeout=240, env=env)
+        # Another virtual display may take the same number in the same instant: try again.
+        busy = "no display" in done.stderr or "Xvfb failed to start" in done.stderr
+        if done.returncode == 1 and busy and attempt < 2:
             continue
         break
     if done.returncode != 0:
