@@ -1,15 +1,18 @@
 // Headless skirmish: the two armies of scenes/Skirmish fight until one side is gone (or two
-// minutes pass), then the survivors are listed.
+// minutes pass), then the survivors are listed. Arguments: [seed] [Literal|Indexed|Checked].
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "engine/World.h"
 #include "model/GameModel.h"
 #include "model/GameTypes.h"
 #include "presentation/HUDFPS.h"
 #include "units/Character.h"
+#include "units/TargetSearchSystem.h"
 
 namespace {
 
@@ -38,8 +41,21 @@ void listSurvivors(const char* side, const sl::GameModel::TroopList& list) {
 
 int main(int argc, char** argv) {
     const std::uint32_t seed = argc > 1 ? static_cast<std::uint32_t>(std::atoi(argv[1])) : 1;
+    // Optional second argument: how units find targets (Literal, Indexed, Checked).
+    sl::TargetSearch search = sl::TargetSearch::Indexed;
+    if (argc > 2) {
+        const auto& names = sl::EnumTraits<sl::TargetSearch>::names;
+        const auto it = std::find(names.begin(), names.end(), std::string_view(argv[2]));
+        if (it == names.end()) {
+            std::fprintf(stderr, "unknown target search \"%s\" (Literal, Indexed or Checked)\n",
+                         argv[2]);
+            return 2;
+        }
+        search = static_cast<sl::TargetSearch>(it - names.begin());
+    }
     sl::World world(sl::WorldOptions{SIEGELINE_ASSETS_DIR, seed});
     sl::World::Scope scope(world);
+    world.system<sl::TargetSearchSystem>().setMode(search);
     sl::registerGameTypes(world.types());
     world.log().setStderrLevel(sl::LogLevel::Warning);
     world.time().fixedStep = 1.0f / 60.0f;

@@ -1,14 +1,15 @@
 // Formation battles at scale: one simulation step with N against N units, and a whole battle,
 // each with the literal target walk and with the target index, side by side.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "battle/Manager.h"
 #include "engine/World.h"
@@ -32,11 +33,10 @@ constexpr float kGap = 40.0f;     // between the two front ranks
 // order together scan together, so steps are timed over whole periods.
 constexpr int kScanPeriod = 27;
 
-long residentBytes() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * 4096;
+// Heap bytes in use (freed memory kept by the allocator does not count).
+double heapBytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd);
 }
 
 void resetStatics() {
@@ -61,7 +61,7 @@ public:
         world_.system<sl::TargetSearchSystem>().setMode(search);
         sl::GameModel::InitGame();
 
-        const long before = residentBytes();
+        const double before = heapBytes();
         const int across = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(perSide))));
         const float width = static_cast<float>(across - 1) * kSpacing;
         for (int side = 0; side < 2; ++side) {
@@ -91,7 +91,7 @@ public:
         // Past the first scan interval: every unit holds a target and walks.
         for (int i = 0; i < 30; ++i)
             world_.step(0);
-        bytesPerUnit_ = static_cast<double>(residentBytes() - before) / (2.0 * perSide);
+        bytesPerUnit_ = (heapBytes() - before) / (2.0 * perSide);
     }
     ~FormationBattle() {
         sl::World::Scope scope(world_);
@@ -132,7 +132,7 @@ void BM_FormationStep(benchmark::State& state) {
         steps;
     state.counters["index_bytes_per_unit"] =
         static_cast<double>(search.memoryBytes()) / (2.0 * perSide);
-    state.counters["rss_bytes_per_unit"] = battle.bytesPerUnit();
+    state.counters["heap_bytes_per_unit"] = battle.bytesPerUnit();
     state.counters["units_left"] = static_cast<double>(battle.alive(false) + battle.alive(true));
     state.SetItemsProcessed(state.iterations() * 2 * perSide);
 }
@@ -140,6 +140,36 @@ BENCHMARK(BM_FormationStep)
     ->ArgNames({"perSide", "indexed"})
     ->ArgsProduct({{100, 1000, 5000, 10000}, {0, 1}})
     ->Iterations(2 * kScanPeriod)
+    ->Unit(benchmark::kMillisecond);
+
+// Only the searches: every unit's attack-mode scan once (what a battle spreads over one scan
+// interval), on the battle as it stands after the first scans, each round in a fresh frame so
+// that the index is built anew for it.
+void BM_ScanRound(benchmark::State& state) {
+    const int perSide = static_cast<int>(state.range(0));
+    FormationBattle battle(perSide, searchOf(state));
+    sl::World& world = battle.world();
+    sl::World::Scope scope(world);
+    sl::TargetSearchSystem& search = world.system<sl::TargetSearchSystem>();
+    std::vector<sl::Character*> units = world.findObjectsOfType<sl::Character>();
+    for (auto _ : state) {
+        search.beginFrame(world);
+        for (sl::Character* unit : units) {
+            const auto& list =
+                unit->_isEnemy ? sl::GameModel::PlayerAllUnits : sl::GameModel::EnemyAllUnits;
+            benchmark::DoNotOptimize(
+                search.attackScan(*list, unit->transform().position(), unit->currentTarget));
+        }
+        search.afterUpdate(world);
+    }
+    state.counters["ns_per_scan"] = benchmark::Counter(
+        static_cast<double>(units.size()) * static_cast<double>(state.iterations()),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(units.size()));
+}
+BENCHMARK(BM_ScanRound)
+    ->ArgNames({"perSide", "indexed"})
+    ->ArgsProduct({{100, 1000, 5000, 10000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 // The whole battle at 60 steps per game second until one side is gone (or ten game minutes).
