@@ -7,6 +7,7 @@
 #include "engine/Camera.h"
 #include "engine/EventSystem.h"
 #include "engine/InputSystem.h"
+#include "engine/Random.h"
 #include "engine/Toggle.h"
 #include "engine/World.h"
 #include "model/GameTypes.h"
@@ -40,6 +41,9 @@ ScenarioRunner::ScenarioRunner(RunnerOptions options, TraceWriter& trace, std::o
     time.fixedStep = options_.fixedDt;
     // A long fixed frame must not be cut short by the cap meant for slow machines.
     time.maximumDeltaTime = std::max(time.maximumDeltaTime, options_.fixedDt);
+    // Where the seeded tick starts: anywhere, as on a device, but the same for the same seed.
+    if (options_.seed)
+        tickStartMs_ = Random(*options_.seed).range(0, 1 << 30);
 
     // The trace gets every line; the console only what needs a look.
     world_->log().setStderrEnabled(false);
@@ -174,7 +178,12 @@ void ScenarioRunner::frame() {
     // Lines written during the frame carry the frame's time, as the world will count it.
     Time& time = world_->time();
     const float counted = time.fixedStep > 0 ? time.fixedStep : std::max(dt, 0.0f);
-    trace_.setTime(time.unscaledTime + std::min(counted, time.maximumDeltaTime));
+    const double frameEnd = time.unscaledTime + std::min(counted, time.maximumDeltaTime);
+    trace_.setTime(frameEnd);
+    // Headless with a seed, the millisecond tick (which seeds Random spawn points) follows game
+    // time, so the run repeats exactly however busy the machine is.
+    if (!driver_ && options_.seed)
+        world_->tickClock().setManual(tickStartMs_ + std::llround(frameEnd * 1000.0));
     world_->step(dt);
     hooks_->settle();
     trace_.setTime(elapsed());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -83,7 +84,8 @@ private:
     ScriptedInput input_;  // the player's hand: the input system reads it
     SnapshotBuilder snapshots_;
     std::string scriptSource_;
-    double scriptClock_ = 0;  // where the waits so far lead, so rounding never adds up
+    double scriptClock_ = 0;        // where the waits so far lead, so rounding never adds up
+    std::int64_t tickStartMs_ = 0;  // the millisecond tick at the start of a seeded headless run
     End end_ = End::NotRun;
     int logListener_ = 0;
     std::mutex errMutex_;  // log lines may come from the platform's UI thread

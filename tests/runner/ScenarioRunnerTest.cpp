@@ -123,6 +123,28 @@ TEST(ScenarioRunnerTest, GameTimeRunsFarAheadOfTheClock) {
     EXPECT_LT(wall, 60.0);
 }
 
+TEST(ScenarioRunnerTest, ASeededRunsTickFollowsGameTimeFromAStartTheSeedPicks) {
+    auto tickAfter = [](std::optional<std::uint32_t> seed, const char* script) {
+        RunnerRun r;
+        RunnerOptions o = RunnerRun::options("RunnerBoard");
+        o.seed = seed;
+        std::int64_t tick = -1;
+        bool manual = false;
+        r.run(o, script, [&](ScenarioRunner& run) {
+            tick = run.world().tickClock().nowMs();
+            manual = run.world().tickClock().isManual();
+        });
+        EXPECT_EQ(manual, seed.has_value());
+        return tick;
+    };
+    const std::int64_t one = tickAfter(7, "{\"wait\": 1}\n");
+    EXPECT_EQ(tickAfter(7, "{\"wait\": 1}\n"), one);
+    EXPECT_EQ(tickAfter(7, "{\"wait\": 3}\n"), one + 2000);
+    EXPECT_NE(tickAfter(8, "{\"wait\": 1}\n"), one);
+    // Without a seed nothing is meant to repeat: the tick stays the machine's.
+    tickAfter(std::nullopt, "{\"wait\": 1}\n");
+}
+
 TEST(ScenarioRunnerTest, MaxSecondsStopsTheRunMidWait) {
     RunnerRun r;
     RunnerOptions o = RunnerRun::options("RunnerBoard");
