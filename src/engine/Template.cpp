@@ -136,14 +136,14 @@ const Template* TemplateLibrary::loadFile(const std::string& key, const std::str
     return result;
 }
 
-bool TemplateLibrary::validateObject(const nlohmann::json& spec, const std::string& file,
+bool TemplateLibrary::validateObject(const nlohmann::json& node, const std::string& file,
                                      const std::string& pointer,
                                      const std::vector<nlohmann::json>& roots) {
     const std::string where = file + ": " + (pointer.empty() ? "/" : pointer);
-    if (!spec.is_object())
+    if (!node.is_object())
         return fail(where + ": an object must be a JSON object");
-    const bool nested = spec.contains("template");
-    for (auto it = spec.begin(); it != spec.end(); ++it) {
+    const bool nested = node.contains("template");
+    for (auto it = node.begin(); it != node.end(); ++it) {
         const std::string& k = it.key();
         const auto& v = it.value();
         const std::string at = where + "/" + k;

@@ -47,7 +47,7 @@ public:
 
 private:
     const Template* loadFile(const std::string& key, const std::string& file, bool scene);
-    bool validateObject(const nlohmann::json& spec, const std::string& file,
+    bool validateObject(const nlohmann::json& node, const std::string& file,
                         const std::string& pointer, const std::vector<nlohmann::json>& roots);
     bool fail(std::string message);
 

@@ -18,11 +18,11 @@ std::vector<std::string_view> TemplatePaths::split(std::string_view path) {
     return parts;
 }
 
-std::string TemplatePaths::nameOf(const nlohmann::json& spec, TemplateLibrary* library) {
-    if (auto it = spec.find("name"); it != spec.end() && it->is_string()) {
+std::string TemplatePaths::nameOf(const nlohmann::json& node, TemplateLibrary* library) {
+    if (auto it = node.find("name"); it != node.end() && it->is_string()) {
         return it->get<std::string>();
     }
-    if (auto it = spec.find("template"); it != spec.end() && it->is_string() && library) {
+    if (auto it = node.find("template"); it != node.end() && it->is_string() && library) {
         const auto path = it->get<std::string>();
         if (const Template* t = library->load(path); t && !t->roots().empty()) {
             return nameOf(t->roots().front(), library);
@@ -31,16 +31,16 @@ std::string TemplatePaths::nameOf(const nlohmann::json& spec, TemplateLibrary* l
     return "GameObject";
 }
 
-const nlohmann::json* TemplatePaths::childrenOf(const nlohmann::json& spec,
+const nlohmann::json* TemplatePaths::childrenOf(const nlohmann::json& node,
                                                 TemplateLibrary* library) {
-    if (auto it = spec.find("template"); it != spec.end() && it->is_string() && library) {
+    if (auto it = node.find("template"); it != node.end() && it->is_string() && library) {
         const Template* t = library->load(it->get<std::string>());
         if (!t || t->roots().empty())
             return nullptr;
         return childrenOf(t->roots().front(), library);
     }
-    auto it = spec.find("children");
-    return (it != spec.end() && it->is_array()) ? &*it : nullptr;
+    auto it = node.find("children");
+    return (it != node.end() && it->is_array()) ? &*it : nullptr;
 }
 
 bool TemplatePaths::exists(const std::vector<nlohmann::json>& roots, bool scene,

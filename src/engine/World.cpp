@@ -16,7 +16,7 @@ thread_local World* tCurrent = nullptr;
 struct World::Building {
     struct Pending {
         Component* component;
-        const nlohmann::json* spec;
+        const nlohmann::json* node;
         GameObject* fileRoot;  // null: a top-level object of a scene, resolved by scene root names
         std::string file;
         std::string pointer;
@@ -179,7 +179,7 @@ void World::destroy(Component& component) {
     componentRemovals_.push_back(&component);
 }
 
-GameObject* World::buildObject(const nlohmann::json& spec, Transform* parent,
+GameObject* World::buildObject(const nlohmann::json& node, Transform* parent,
                                const std::string& file, const std::string& pointer,
                                GameObject* fileRoot, Building& building) {
     // Files were checked when they loaded, so only the shape of each value is assumed here.
@@ -187,7 +187,7 @@ GameObject* World::buildObject(const nlohmann::json& spec, Transform* parent,
         return Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
     };
     GameObject* object = nullptr;
-    if (auto t = spec.find("template"); t != spec.end()) {
+    if (auto t = node.find("template"); t != node.end()) {
         const Template* nested = templates_.load(t->get<std::string>());
         if (!nested || nested->roots().empty())
             return nullptr;
@@ -196,13 +196,13 @@ GameObject* World::buildObject(const nlohmann::json& spec, Transform* parent,
         if (!object)
             return nullptr;
     } else {
-        object = &allocate(TemplatePaths::nameOf(spec, &templates_));
+        object = &allocate(TemplatePaths::nameOf(node, &templates_));
         building.created.push_back(object);
         if (parent)
             object->transform().setParent(parent, false);
         if (!fileRoot && !file.starts_with("scenes/"))
             fileRoot = object;
-        if (auto c = spec.find("components"); c != spec.end()) {
+        if (auto c = node.find("components"); c != node.end()) {
             for (std::size_t i = 0; i < c->size(); ++i) {
                 const auto& cs = (*c)[i];
                 const TypeInfo* type = types_.find(cs["type"].get<std::string>());
@@ -213,28 +213,28 @@ GameObject* World::buildObject(const nlohmann::json& spec, Transform* parent,
                     {component, &cs, fileRoot, file, pointer + "/components/" + std::to_string(i)});
             }
         }
-        if (auto ch = spec.find("children"); ch != spec.end()) {
+        if (auto ch = node.find("children"); ch != node.end()) {
             for (std::size_t i = 0; i < ch->size(); ++i) {
                 buildObject((*ch)[i], &object->transform(), file,
                             pointer + "/children/" + std::to_string(i), fileRoot, building);
             }
         }
     }
-    if (auto n = spec.find("name"); n != spec.end())
+    if (auto n = node.find("name"); n != node.end())
         object->setName(n->get<std::string>());
-    if (auto v = spec.find("tag"); v != spec.end())
+    if (auto v = node.find("tag"); v != node.end())
         object->setTag(v->get<std::string>());
-    if (auto v = spec.find("layer"); v != spec.end())
+    if (auto v = node.find("layer"); v != node.end())
         object->setLayer(v->get<int>());
-    if (auto v = spec.find("position"); v != spec.end()) {
+    if (auto v = node.find("position"); v != node.end()) {
         object->transform().setLocalPosition(vec3(*v));
     }
-    if (auto v = spec.find("rotation"); v != spec.end()) {
+    if (auto v = node.find("rotation"); v != node.end()) {
         object->transform().setLocalRotation(math::euler(vec3(*v)));
     }
-    if (auto v = spec.find("scale"); v != spec.end())
+    if (auto v = node.find("scale"); v != node.end())
         object->transform().setLocalScale(vec3(*v));
-    if (auto v = spec.find("active"); v != spec.end())
+    if (auto v = node.find("active"); v != node.end())
         object->setActive(v->get<bool>());
     return object;
 }
@@ -268,7 +268,7 @@ void World::applyFields(Building& building) {
             return ObjectRef(&at->gameObject());
         };
         const TypeInfo* type = p.component->type();
-        for (auto f = p.spec->begin(); f != p.spec->end(); ++f) {
+        for (auto f = p.node->begin(); f != p.node->end(); ++f) {
             if (f.key() == "type")
                 continue;
             const FieldInfo* field = type ? type->findField(f.key()) : nullptr;
@@ -588,8 +588,8 @@ bool World::loadSceneNow(std::string_view name) {
 
     ++buildingDepth_;
     Building building;
-    for (const auto& spec : scene->roots()) {
-        if (GameObject* o = buildObject(spec, nullptr, scene->path(),
+    for (const auto& node : scene->roots()) {
+        if (GameObject* o = buildObject(node, nullptr, scene->path(),
                                         "/objects/" + std::to_string(building.sceneRoots.size()),
                                         nullptr, building)) {
             building.sceneRoots.push_back(o);

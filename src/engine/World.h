@@ -151,7 +151,7 @@ private:
     void removeComponentNow(Component& component);
     void compact();
     void unloadScene();
-    GameObject* buildObject(const nlohmann::json& spec, Transform* parent, const std::string& file,
+    GameObject* buildObject(const nlohmann::json& node, Transform* parent, const std::string& file,
                             const std::string& pointer, GameObject* fileRoot, Building& building);
     void applyFields(Building& building);
 

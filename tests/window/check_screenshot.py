@@ -39,8 +39,8 @@ def luminance(p):
     return (0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]) / 255
 
 
-def check(rows, spec):
-    kind, *args = spec.split(":")
+def check(rows, check_text):
+    kind, *args = check_text.split(":")
     if kind == "blank-free":
         counts = {}
         for row in rows[::2]:
@@ -71,7 +71,7 @@ def check(rows, spec):
                 count += 1
         ok = count >= 150 if kind == "side" else count < 50
         return ok, f"{count} pixels of {name} (ground {ground}, road {road})"
-    raise ValueError(f"unknown check {spec}")
+    raise ValueError(f"unknown check {check_text}")
 
 
 def main():
@@ -81,9 +81,9 @@ def main():
     path = sys.argv[1]
     width, height, rows = pngread.read(path)
     print(f"{path}: {width} x {height}")
-    for spec in sys.argv[2:]:
-        ok, what = check(rows, spec)
-        print(f"  {'ok  ' if ok else 'FAIL'} {spec}: {what}")
+    for check_text in sys.argv[2:]:
+        ok, what = check(rows, check_text)
+        print(f"  {'ok  ' if ok else 'FAIL'} {check_text}: {what}")
         if not ok:
             return 1
     return 0

@@ -87,11 +87,11 @@ def main():
         if (width, height) != (1280, 720):
             raise AssertionError(f"{name}: the window was {width} x {height}, not 1280 x 720")
         print(f"{name}: {shot}")
-        for spec in checks:
-            ok, what = check_screenshot.check(rows, spec)
-            print(f"  {'ok  ' if ok else 'FAIL'} {spec}: {what}")
+        for check_text in checks:
+            ok, what = check_screenshot.check(rows, check_text)
+            print(f"  {'ok  ' if ok else 'FAIL'} {check_text}: {what}")
             if not ok:
-                raise AssertionError(f"{name}: {spec} failed: {what}")
+                raise AssertionError(f"{name}: {check_text} failed: {what}")
         if keep:
             shutil.copyfile(shot, os.path.join(keep, os.path.basename(shot)))
     return 0
