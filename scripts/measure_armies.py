@@ -67,8 +67,11 @@ def read_catalogue(root):
 def read_unlocks(assets):
     """(button name, unlock level) in bar order."""
     path = os.path.join(assets, "Game", "UnitsBar.json")
-    with open(path, encoding="utf-8") as f:
-        bar = json.load(f)
+    try:
+        with open(path, encoding="utf-8") as f:
+            bar = json.load(f)
+    except (OSError, ValueError) as e:
+        raise SystemExit(f"{path}: {e}") from None
     for component in bar.get("components", []):
         if component.get("type") == "UnitsSelectUI":
             return list(zip(component["_unitsButtons"], component["_unitUnlockLevel"]))
@@ -78,8 +81,11 @@ def read_unlocks(assets):
 def army_points(assets, level):
     """[(kind, (x, y, z))] of every spawn point of the level's army."""
     path = os.path.join(assets, ARMY_PATH + f"{level}.json")
-    with open(path, encoding="utf-8") as f:
-        army = json.load(f)
+    try:
+        with open(path, encoding="utf-8") as f:
+            army = json.load(f)
+    except (OSError, ValueError) as e:
+        raise SystemExit(f"{path}: {e}") from None
     points = []
 
     def walk(node, origin):
@@ -203,7 +209,10 @@ def parse_levels(text):
     levels = []
     for part in text.split(","):
         lo, _, hi = part.partition("-")
-        levels += range(int(lo), int(hi or lo) + 1)
+        try:
+            levels += range(int(lo), int(hi or lo) + 1)
+        except ValueError:
+            raise SystemExit(f"--levels: '{text}' is not like 1-22 or 3,8-10") from None
     for level in levels:
         if not 1 <= level <= MAX_LEVEL:
             raise SystemExit(f"level {level} is outside 1-{MAX_LEVEL}")
