@@ -1,12 +1,9 @@
 #include "engine/BoxCollider.h"
 
-#include "engine/Transform.h"
-
 namespace sl {
 
-ColliderShape BoxCollider::worldShape() const {
-    const Transform& t = transform();
-    return ColliderShape::box(t.transformPoint(center), t.rotation(), size * t.lossyScale() * 0.5f);
+ColliderShape BoxCollider::shapeAt(Vec3 worldCenter, Quat rotation, Vec3 lossyScale) const {
+    return ColliderShape::box(worldCenter, rotation, size * lossyScale * 0.5f);
 }
 
 }  // namespace sl

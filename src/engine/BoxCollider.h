@@ -13,7 +13,8 @@ public:
 
     Vec3 size{1.0f};
 
-    ColliderShape worldShape() const override;
+protected:
+    ColliderShape shapeAt(Vec3 worldCenter, Quat rotation, Vec3 lossyScale) const override;
 };
 
 }  // namespace sl

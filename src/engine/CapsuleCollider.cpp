@@ -5,7 +5,6 @@
 #include <string>
 
 #include "engine/GameObject.h"
-#include "engine/Transform.h"
 #include "engine/World.h"
 
 namespace sl {
@@ -18,17 +17,15 @@ void CapsuleCollider::awake() {
     }
 }
 
-ColliderShape CapsuleCollider::worldShape() const {
-    const Transform& t = transform();
+ColliderShape CapsuleCollider::shapeAt(Vec3 worldCenter, Quat rotation, Vec3 lossyScale) const {
     const int axis = direction >= 0 && direction <= 2 ? direction : 1;
-    const Vec3 s = glm::abs(t.lossyScale());
+    const Vec3 s = glm::abs(lossyScale);
     const float r = std::abs(radius) * std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
     const float halfSegment = std::max(0.0f, std::abs(height) * s[axis] * 0.5f - r);
     Vec3 local(0.0f);
     local[axis] = 1.0f;
-    const Vec3 c = t.transformPoint(center);
-    const Vec3 along = t.rotation() * local * halfSegment;
-    return ColliderShape::capsule(c - along, c + along, r);
+    const Vec3 along = rotation * local * halfSegment;
+    return ColliderShape::capsule(worldCenter - along, worldCenter + along, r);
 }
 
 }  // namespace sl

@@ -21,7 +21,9 @@ public:
     int direction = 1;
 
     void awake() override;
-    ColliderShape worldShape() const override;
+
+protected:
+    ColliderShape shapeAt(Vec3 worldCenter, Quat rotation, Vec3 lossyScale) const override;
 };
 
 }  // namespace sl

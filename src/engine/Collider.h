@@ -28,7 +28,8 @@ public:
     bool isTrigger = false;
     Vec3 center{0.0f};
 
-    virtual ColliderShape worldShape() const = 0;
+    // Walks the parent chain once for the world center, rotation and lossy scale together.
+    ColliderShape worldShape() const;
     Bounds bounds() const { return worldShape().bounds(); }
     // This collider alone, whatever its layer.
     bool raycast(const Ray& ray, RaycastHit& hit,
@@ -38,6 +39,10 @@ public:
 
     void onEnable() override;
     void onDisable() override;
+
+protected:
+    // `worldCenter` is `center` carried to world space.
+    virtual ColliderShape shapeAt(Vec3 worldCenter, Quat rotation, Vec3 lossyScale) const = 0;
 
 private:
     friend class PhysicsSystem;

@@ -62,8 +62,12 @@ std::vector<RaycastHit> PhysicsSystem::raycastAll(const Ray& ray, float maxDista
 }
 
 void PhysicsSystem::fixedStep(World&, float dt) {
-    if (proxies_.empty() && bodies_.empty())
+    if (bodies_.empty()) {
+        // Without a body nothing moves, rests or pairs.
+        contacts_.clear();
+        touching_.clear();
         return;
+    }
     integrate(dt);
     refreshProxies();
     restOnGround();
@@ -116,19 +120,50 @@ Rigidbody* PhysicsSystem::bodyOf(const GameObject& object) const {
 }
 
 void PhysicsSystem::refreshProxies() {
-    bodyObjects_.clear();
-    for (Rigidbody* b : bodies_)
-        bodyObjects_.emplace_back(&b->gameObject(), b);
-    std::sort(bodyObjects_.begin(), bodyObjects_.end());
+    if (bodiesChanged_) {
+        bodiesChanged_ = false;
+        bodyObjects_.clear();
+        for (Rigidbody* b : bodies_)
+            bodyObjects_.emplace_back(&b->gameObject(), b);
+        std::sort(bodyObjects_.begin(), bodyObjects_.end());
+        if (++bodyGeneration_ == 0)
+            ++bodyGeneration_;
+    }
     planes_.clear();
+    active_.clear();
+    plain_.clear();
+    anyTrigger_ = false;
+    plainNeeded_ = false;
     for (std::uint32_t i = 0; i < proxies_.size(); ++i) {
+        Proxy& p = proxies_[i];
+        p.trigger = p.collider->isTrigger;
+        const GameObject& object = p.collider->gameObject();
+        const bool root = !object.transform().parent();
+        if (!root || p.bodyGeneration != bodyGeneration_) {
+            p.body = bodyOf(object);
+            p.bodyGeneration = root ? bodyGeneration_ : 0;
+        }
+        anyTrigger_ = anyTrigger_ || p.trigger;
+        const bool plain = !p.trigger && !p.body && !p.plane;
+        if (plain != p.plain) {
+            p.plain = plain;
+            plainStale_ = true;
+        }
+        if (plain) {
+            plain_.push_back(i);
+            continue;
+        }
+        p.shape = p.collider->worldShape();
+        p.box = p.shape.bounds();
+        plainNeeded_ = plainNeeded_ || (p.trigger && p.body);
+        (p.plane ? planes_ : active_).push_back(i);
+    }
+    if (!plainNeeded_)
+        return;
+    for (std::uint32_t i : plain_) {
         Proxy& p = proxies_[i];
         p.shape = p.collider->worldShape();
         p.box = p.shape.bounds();
-        p.trigger = p.collider->isTrigger;
-        p.body = bodyOf(p.collider->gameObject());
-        if (p.shape.kind() == ColliderShape::Kind::Plane)
-            planes_.push_back(i);
     }
 }
 
@@ -139,11 +174,10 @@ void PhysicsSystem::restOnGround() {
         b->lowest_ = kInf;
         b->lift_ = 0;
     }
-    for (const Proxy& p : proxies_) {
-        if (p.body && !p.body->isKinematic && !p.trigger &&
-            p.shape.kind() != ColliderShape::Kind::Plane) {
+    for (std::uint32_t i : active_) {
+        const Proxy& p = proxies_[i];
+        if (p.body && !p.body->isKinematic && !p.trigger)
             p.body->lowest_ = std::min(p.body->lowest_, p.shape.lowestY());
-        }
     }
     bool lifted = false;
     for (Rigidbody* b : bodies_) {
@@ -169,8 +203,9 @@ void PhysicsSystem::restOnGround() {
     }
     if (!lifted)
         return;
-    for (Proxy& p : proxies_) {
-        if (p.body && p.body->lift_ > 0 && p.shape.kind() != ColliderShape::Kind::Plane) {
+    for (std::uint32_t i : active_) {
+        Proxy& p = proxies_[i];
+        if (p.body && p.body->lift_ > 0) {
             const Vec3 up(0, p.body->lift_, 0);
             p.shape.translate(up);
             p.box.min += up;
@@ -192,66 +227,96 @@ void PhysicsSystem::consider(std::uint32_t i, std::uint32_t j) {
         contacts_.push_back({pairKey(q.id, p.id), j, i});
 }
 
-// Sort and sweep along x, the long axis of the battlefield. From one step to the next the order
-// barely changes, so it is kept and repaired by insertion.
-void PhysicsSystem::sortSweep() {
+// Sorted along x, the long axis of the battlefield. From one step to the next the order barely
+// changes, so it is kept and repaired by insertion.
+void PhysicsSystem::sortPlainSweep() {
     auto refresh = [this](SweepEntry& e) {
-        const Proxy& p = proxies_[e.proxy];
+        const Bounds& box = proxies_[e.proxy].box;
         // Anything not finite sorts last and reaches nothing.
-        const bool finite = std::isfinite(p.box.min.x) && std::isfinite(p.box.max.x);
-        e.minX = finite ? p.box.min.x : kInf;
-        e.maxX = finite ? p.box.max.x : -kInf;
-        e.flags = (p.trigger ? kTrigger : 0u) | (p.body ? kBody : 0u);
+        const bool finite = std::isfinite(box.min.x) && std::isfinite(box.max.x);
+        e.minX = finite ? box.min.x : kInf;
+        e.maxX = finite ? box.max.x : -kInf;
+        e.minZ = box.min.z;
+        e.maxZ = box.max.z;
+        if (finite)
+            plainWidth_ = std::max(plainWidth_, e.maxX - e.minX);
     };
-    if (sweepStale_) {
-        sweepStale_ = false;
-        sweep_.clear();
-        for (std::uint32_t i = 0; i < proxies_.size(); ++i) {
-            if (proxies_[i].shape.kind() != ColliderShape::Kind::Plane)
-                sweep_.push_back({0, 0, i, 0});
-        }
-        for (SweepEntry& e : sweep_)
+    plainWidth_ = 0;
+    if (plainStale_) {
+        plainStale_ = false;
+        plainSweep_.clear();
+        for (std::uint32_t i : plain_)
+            plainSweep_.push_back({0, 0, 0, 0, i, 0});
+        for (SweepEntry& e : plainSweep_)
             refresh(e);
-        std::sort(sweep_.begin(), sweep_.end());
+        std::sort(plainSweep_.begin(), plainSweep_.end());
         return;
     }
-    for (SweepEntry& e : sweep_)
+    for (SweepEntry& e : plainSweep_)
         refresh(e);
     std::size_t moves = 0;
-    const std::size_t budget = 8 * sweep_.size() + 64;
-    for (std::size_t i = 1; i < sweep_.size() && moves <= budget; ++i) {
-        const SweepEntry entry = sweep_[i];
+    const std::size_t budget = 8 * plainSweep_.size() + 64;
+    for (std::size_t i = 1; i < plainSweep_.size() && moves <= budget; ++i) {
+        const SweepEntry entry = plainSweep_[i];
         std::size_t j = i;
-        for (; j > 0 && entry < sweep_[j - 1]; --j)
-            sweep_[j] = sweep_[j - 1];
-        sweep_[j] = entry;
+        for (; j > 0 && entry < plainSweep_[j - 1]; --j)
+            plainSweep_[j] = plainSweep_[j - 1];
+        plainSweep_[j] = entry;
         moves += i - j;
     }
     if (moves > budget)  // shuffled too much to repair
-        std::sort(sweep_.begin(), sweep_.end());
+        std::sort(plainSweep_.begin(), plainSweep_.end());
 }
 
 void PhysicsSystem::findContacts() {
     contacts_.clear();
-    if (bodies_.empty())
+    if (!anyTrigger_)
         return;
-    bool anyTrigger = false;
-    for (const Proxy& p : proxies_)
-        anyTrigger = anyTrigger || p.trigger;
-    if (!anyTrigger)
-        return;
-    sortSweep();
-    for (std::size_t s = 0; s < sweep_.size(); ++s) {
-        const SweepEntry& e = sweep_[s];
-        for (std::size_t u = s + 1; u < sweep_.size() && sweep_[u].minX <= e.maxX; ++u) {
-            if (((e.flags | sweep_[u].flags) & (kTrigger | kBody)) == (kTrigger | kBody))
-                consider(e.proxy, sweep_[u].proxy);
+    // Triggers and bodies among themselves: few, so sorted afresh.
+    activeSweep_.clear();
+    for (std::uint32_t i : active_) {
+        const Proxy& p = proxies_[i];
+        if (std::isfinite(p.box.min.x) && std::isfinite(p.box.max.x)) {
+            activeSweep_.push_back({p.box.min.x, p.box.max.x, p.box.min.z, p.box.max.z, i,
+                                    (p.trigger ? kTrigger : 0u) | (p.body ? kBody : 0u)});
+        }
+    }
+    std::sort(activeSweep_.begin(), activeSweep_.end());
+    for (std::size_t s = 0; s < activeSweep_.size(); ++s) {
+        const SweepEntry& e = activeSweep_[s];
+        for (std::size_t u = s + 1; u < activeSweep_.size() && activeSweep_[u].minX <= e.maxX;
+             ++u) {
+            if (((e.flags | activeSweep_[u].flags) & (kTrigger | kBody)) == (kTrigger | kBody))
+                consider(e.proxy, activeSweep_[u].proxy);
+        }
+    }
+    // Each trigger with a body against the plain colliders whose x range meets its own.
+    if (plainNeeded_) {
+        sortPlainSweep();
+        for (const SweepEntry& e : activeSweep_) {
+            if (e.flags != (kTrigger | kBody))
+                continue;
+            // Widened a little so that rounding never cuts off a box that reaches e.
+            const float from = e.minX - plainWidth_ * 1.001f - std::abs(e.minX) * 1e-6f;
+            auto end =
+                std::upper_bound(plainSweep_.begin(), plainSweep_.end(), e.maxX,
+                                 [](float x, const SweepEntry& entry) { return x < entry.minX; });
+            for (auto it = end; it != plainSweep_.begin();) {
+                --it;
+                if (it->minX < from)
+                    break;
+                if (it->maxX >= e.minX && it->minZ <= e.maxZ && e.minZ <= it->maxZ)
+                    consider(e.proxy, it->proxy);
+            }
         }
     }
     // Planes are endless, so they meet everything that reaches down to them.
     for (std::uint32_t i : planes_) {
-        for (std::uint32_t j = 0; j < proxies_.size(); ++j) {
-            if (proxies_[j].shape.kind() != ColliderShape::Kind::Plane)
+        const Proxy& ground = proxies_[i];
+        for (std::uint32_t j : active_)
+            consider(i, j);
+        if (ground.trigger && ground.body) {
+            for (std::uint32_t j : plain_)
                 consider(i, j);
         }
     }
@@ -310,10 +375,11 @@ void PhysicsSystem::addCollider(Collider& collider) {
     Proxy p;
     p.collider = &collider;
     p.id = id;
+    p.plane = collider.worldShape().kind() == ColliderShape::Kind::Plane;
     collider.physicsId_ = id;
     collider.proxy_ = static_cast<std::uint32_t>(proxies_.size());
     proxies_.push_back(p);
-    sweepStale_ = true;
+    plainStale_ = true;
 }
 
 void PhysicsSystem::removeCollider(Collider& collider) {
@@ -326,7 +392,7 @@ void PhysicsSystem::removeCollider(Collider& collider) {
         proxies_[index].collider->proxy_ = index;
     }
     proxies_.pop_back();
-    sweepStale_ = true;
+    plainStale_ = true;
     collider.physicsId_ = 0;
     touching_.erase(std::remove_if(touching_.begin(), touching_.end(),
                                    [id](std::uint64_t key) {
@@ -344,6 +410,7 @@ void PhysicsSystem::addBody(Rigidbody& body) {
     if (body.index_)
         return;
     bodies_.push_back(&body);
+    bodiesChanged_ = true;
     body.index_ = static_cast<std::uint32_t>(bodies_.size());
 }
 
@@ -356,6 +423,7 @@ void PhysicsSystem::removeBody(Rigidbody& body) {
         bodies_[index]->index_ = index + 1;
     }
     bodies_.pop_back();
+    bodiesChanged_ = true;
     body.index_ = 0;
 }
 

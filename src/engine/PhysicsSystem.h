@@ -72,6 +72,10 @@ private:
         ColliderShape shape;
         Bounds box;
         bool trigger = false;
+        bool plane = false;
+        bool plain = false;  // neither trigger nor body, as of the last step
+        // `body` still holds for an object without parent while the bodies stay the same.
+        std::uint32_t bodyGeneration = 0;
     };
     struct Contact {
         std::uint64_t key;
@@ -79,10 +83,12 @@ private:
         std::uint32_t b;
         bool operator<(const Contact& o) const { return key < o.key; }
     };
-    // One entry of the sweep, with what the pair test needs first kept at hand.
+    // One entry of a sweep, with what the pair test needs first kept at hand.
     struct SweepEntry {
         float minX;
         float maxX;
+        float minZ;
+        float maxZ;
         std::uint32_t proxy;
         std::uint32_t flags;  // kTrigger | kBody
         bool operator<(const SweepEntry& o) const {
@@ -97,7 +103,7 @@ private:
     void integrate(float dt);
     void refreshProxies();
     void restOnGround();
-    void sortSweep();
+    void sortPlainSweep();
     void findContacts();
     void consider(std::uint32_t i, std::uint32_t j);
     void reportEnters();
@@ -110,9 +116,19 @@ private:
     std::uint32_t nextId_ = 1;
     std::vector<Rigidbody*> bodies_;
     std::vector<std::pair<const GameObject*, Rigidbody*>> bodyObjects_;  // sorted by object
-    std::vector<SweepEntry> sweep_;
-    bool sweepStale_ = true;  // colliders came or went since the sweep order was built
+    bool bodiesChanged_ = true;         // bodyObjects_ needs rebuilding
+    std::uint32_t bodyGeneration_ = 1;  // counts the rebuilds; 0 marks a body not cached
+    // Proxies by role in this step. Plain ones (neither trigger nor body) can only meet a trigger
+    // that has a body, so their shapes are brought up to date only when one exists.
     std::vector<std::uint32_t> planes_;
+    std::vector<std::uint32_t> active_;
+    std::vector<std::uint32_t> plain_;
+    bool anyTrigger_ = false;
+    bool plainNeeded_ = false;
+    std::vector<SweepEntry> activeSweep_;
+    std::vector<SweepEntry> plainSweep_;  // kept in order from step to step
+    bool plainStale_ = true;              // the plain set changed since plainSweep_ was built
+    float plainWidth_ = 0;                // widest plain box along x
     std::vector<Contact> contacts_;
     std::vector<std::uint64_t> touching_;  // sorted keys of the pairs overlapping now
     std::vector<Enter> enters_;

@@ -1,11 +1,9 @@
 #include "engine/PlaneCollider.h"
 
-#include "engine/Transform.h"
-
 namespace sl {
 
-ColliderShape PlaneCollider::worldShape() const {
-    return ColliderShape::plane(transform().transformPoint(center).y);
+ColliderShape PlaneCollider::shapeAt(Vec3 worldCenter, Quat, Vec3) const {
+    return ColliderShape::plane(worldCenter.y);
 }
 
 }  // namespace sl

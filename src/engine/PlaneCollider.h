@@ -11,7 +11,8 @@ public:
     static constexpr const char* kTypeName = "PlaneCollider";
     using ReflectBase = Collider;
 
-    ColliderShape worldShape() const override;
+protected:
+    ColliderShape shapeAt(Vec3 worldCenter, Quat rotation, Vec3 lossyScale) const override;
 };
 
 }  // namespace sl

@@ -15,7 +15,8 @@ public:
 
     float radius = 0.5f;
 
-    ColliderShape worldShape() const override;
+protected:
+    ColliderShape shapeAt(Vec3 worldCenter, Quat rotation, Vec3 lossyScale) const override;
 };
 
 }  // namespace sl

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -358,6 +359,63 @@ TEST_F(Physics, ContactNeedsATriggerAndARigidBody) {
         EXPECT_EQ(logs[0]->hits.size(), c.reported ? 1u : 0u);
         EXPECT_EQ(logs[1]->hits.size(), c.reported ? 1u : 0u);
     }
+}
+
+// Arrows through a crowd of boxes of mixed widths, one of them a wall reaching in from far
+// away: each arrow hears exactly the boxes its shape overlaps, also after some boxes turn into
+// triggers between steps.
+TEST_F(Physics, CrowdPairsMatchEveryOverlap) {
+    std::vector<BoxCollider*> crowd;
+    for (int i = 0; i < 60; ++i) {
+        const std::string name = "box" + std::to_string(i);
+        BoxCollider& b = place<BoxCollider>(name.c_str(), {i * 0.7f - 20, 0, (i % 5) * 0.8f});
+        b.size = {0.5f + (i % 7) * 0.6f, 1, 0.6f};
+        crowd.push_back(&b);
+    }
+    BoxCollider& wall = place<BoxCollider>("wall", {-30, 0, 1.2f});
+    wall.size = {80, 1, 0.3f};
+    crowd.push_back(&wall);
+    std::vector<SphereCollider*> arrows;
+    std::vector<TriggerLog*> logs;
+    for (int k = 0; k < 12; ++k) {
+        SphereCollider& a = place<SphereCollider>("arrow", {0, 100, 0});
+        a.isTrigger = true;
+        a.radius = 0.4f;
+        a.gameObject().addComponent<Rigidbody>().useGravity = false;
+        arrows.push_back(&a);
+        logs.push_back(&a.gameObject().addComponent<TriggerLog>());
+    }
+    auto check = [&](float shift) {
+        for (std::size_t k = 0; k < arrows.size(); ++k) {
+            arrows[k]->transform().setPosition({k * 3.3f - 18 + shift, 0, (k % 4) * 0.9f});
+            logs[k]->hits.clear();
+        }
+        frames(1);
+        std::size_t total = 0;
+        for (std::size_t k = 0; k < arrows.size(); ++k) {
+            const ColliderShape shape = arrows[k]->worldShape();
+            std::vector<std::string> expected;
+            for (BoxCollider* b : crowd) {
+                const ColliderShape other = b->worldShape();
+                if (shape.bounds().intersects(other.bounds()) &&
+                    ColliderShape::overlap(shape, other))
+                    expected.push_back(b->gameObject().name());
+            }
+            std::vector<std::string> hits = logs[k]->hits;
+            std::sort(hits.begin(), hits.end());
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(hits, expected) << "arrow " << k << " shifted by " << shift;
+            total += expected.size();
+        }
+        EXPECT_GT(total, arrows.size());  // the scene does test something
+        for (SphereCollider* a : arrows)
+            a->transform().setPosition({0, 100, 0});
+        frames(1);  // apart again
+    };
+    check(0);
+    for (std::size_t i = 0; i < crowd.size(); i += 2)
+        crowd[i]->isTrigger = true;
+    check(1.1f);
 }
 
 TEST_F(Triggers, ArrowReachingTheGroundIsReported) {
