@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "engine/BoxCollider.h"
 #include "engine/Camera.h"
@@ -10,6 +11,7 @@
 #include "engine/PhysicsSystem.h"
 #include "engine/PlaneCollider.h"
 #include "engine/Rigidbody.h"
+#include "engine/Transform.h"
 #include "engine/World.h"
 
 #include "support/CountingAllocator.h"
@@ -26,6 +28,17 @@ public:
         sl::Transform& t = transform();
         if (t.position().x > 200)
             t.setPosition(t.position() - sl::Vec3(400, 0, 0));
+    }
+};
+
+// The same along z, for arrows shot across a formation.
+class WrapZ : public sl::Behaviour {
+public:
+    static constexpr const char* kTypeName = "WrapZ";
+    void update() override {
+        sl::Transform& t = transform();
+        if (t.position().z > 200)
+            t.setPosition(t.position() - sl::Vec3(0, 0, 400));
     }
 };
 
@@ -75,6 +88,65 @@ BENCHMARK(BM_PhysicsStep)
     ->Args({500, 50})
     ->Args({2000, 200})
     ->Args({5000, 500})
+    ->Unit(benchmark::kMicrosecond);
+
+// Two formations of capsule units, 20,000 in all, as a battle fields them, with a few arrows
+// flying over them along z. With range(0) set every unit takes a small step between frames
+// (outside the timing), as marching units do.
+void BM_CrowdStep(benchmark::State& state) {
+    sl::World world(sl::WorldOptions{SIEGELINE_ASSETS_DIR, 1});
+    sl::World::Scope scope(world);
+    world.log().setStderrEnabled(false);
+    world.time().fixedStep = 0.02f;
+    world.time().fixedDeltaTime = 0.02f;
+    std::vector<sl::Transform*> units;
+    for (int side = 0; side < 2; ++side) {
+        for (int i = 0; i < 10000; ++i) {
+            sl::GameObject& u = world.createObject("unit");
+            const float depth = 20.0f + 2.0f * float(i / 100);
+            u.transform().setPosition({2.0f * float(i % 100) - 100, 0, side ? depth : -depth});
+            auto& c = u.addComponent<sl::CapsuleCollider>();
+            c.center = {0, 0.95f, 0};
+            c.radius = 0.45f;
+            c.height = 1.9f;
+            units.push_back(&u.transform());
+        }
+    }
+    for (int i = 0; i < int(state.range(1)); ++i) {
+        sl::GameObject& a = world.createObject("arrow");
+        a.transform().setPosition({-100.0f + 200.0f * i / state.range(1), 1.5f, -200});
+        auto& body = a.addComponent<sl::Rigidbody>();
+        body.useGravity = false;
+        body.velocity = {0, 0, 30};
+        auto& c = a.addComponent<sl::CapsuleCollider>();
+        c.isTrigger = true;
+        c.radius = 0.05f;
+        c.height = 1;
+        c.direction = 2;
+        a.addComponent<WrapZ>();
+    }
+    for (int i = 0; i < 100; ++i)
+        world.step(0);
+    const bool marching = state.range(0) != 0;
+    float step = 0.01f;
+    const long before = allocationCount();
+    for (auto _ : state) {
+        if (marching) {
+            state.PauseTiming();
+            for (sl::Transform* t : units)
+                t->setLocalPosition(t->localPosition() + sl::Vec3(step, 0, 0));
+            step = -step;
+            state.ResumeTiming();
+        }
+        world.step(0);
+    }
+    state.counters["allocs/step"] =
+        benchmark::Counter(double(allocationCount() - before), benchmark::Counter::kAvgIterations);
+    state.counters["contacts"] = double(world.system<sl::PhysicsSystem>().contactCount());
+}
+BENCHMARK(BM_CrowdStep)
+    ->ArgNames({"marching", "arrows"})
+    ->ArgsProduct({{0, 1}, {0, 50}})
     ->Unit(benchmark::kMicrosecond);
 
 void BM_PointerRay(benchmark::State& state) {

@@ -12,6 +12,7 @@ public:
     static void reflect(TypeBuilder<BoxCollider>& t) { t.field("size", &BoxCollider::size); }
 
     Vec3 size{1.0f};
+    ShapeKey shapeKey() const override { return {size.x, size.y, size.z, 0}; }
 
 protected:
     ColliderShape shapeAt(Vec3 worldCenter, Quat rotation, Vec3 lossyScale) const override;

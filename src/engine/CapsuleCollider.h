@@ -21,6 +21,9 @@ public:
     int direction = 1;
 
     void awake() override;
+    ShapeKey shapeKey() const override {
+        return {radius, height, static_cast<float>(direction), 0};
+    }
 
 protected:
     ColliderShape shapeAt(Vec3 worldCenter, Quat rotation, Vec3 lossyScale) const override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <limits>
 
@@ -39,6 +40,11 @@ public:
 
     void onEnable() override;
     void onDisable() override;
+
+    // What shapes this collider besides its object's pose and `center`: equal keys, equal
+    // transforms and centers give equal shapes.
+    using ShapeKey = std::array<float, 4>;
+    virtual ShapeKey shapeKey() const = 0;
 
 protected:
     // `worldCenter` is `center` carried to world space.

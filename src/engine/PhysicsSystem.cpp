@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/Collider.h"
 #include "engine/GameObject.h"
@@ -119,6 +120,16 @@ Rigidbody* PhysicsSystem::bodyOf(const GameObject& object) const {
     return nullptr;
 }
 
+void PhysicsSystem::fetchAhead(const Proxy& p) {
+    // Both objects may straddle two cache lines.
+    const char* collider = reinterpret_cast<const char*>(p.collider);
+    const char* transform = reinterpret_cast<const char*>(p.transform);
+    __builtin_prefetch(collider);
+    __builtin_prefetch(collider + 64);
+    __builtin_prefetch(transform);
+    __builtin_prefetch(transform + 56);
+}
+
 void PhysicsSystem::refreshProxies() {
     if (bodiesChanged_) {
         bodiesChanged_ = false;
@@ -133,14 +144,21 @@ void PhysicsSystem::refreshProxies() {
     active_.clear();
     plain_.clear();
     anyTrigger_ = false;
+    // Plain shapes are wanted in the steps when some trigger has a body, which tends to last;
+    // doing them in the same pass saves fetching every collider twice.
+    plainShaped_ = plainNeeded_;
     plainNeeded_ = false;
-    for (std::uint32_t i = 0; i < proxies_.size(); ++i) {
+    // The colliders and transforms lie all over the heap; ask for them a few proxies ahead.
+    constexpr std::uint32_t kAhead = 16;
+    const std::uint32_t n = static_cast<std::uint32_t>(proxies_.size());
+    for (std::uint32_t i = 0; i < n; ++i) {
+        if (i + kAhead < n)
+            fetchAhead(proxies_[i + kAhead]);
         Proxy& p = proxies_[i];
         p.trigger = p.collider->isTrigger;
-        const GameObject& object = p.collider->gameObject();
-        const bool root = !object.transform().parent();
+        const bool root = !p.transform->parent();
         if (!root || p.bodyGeneration != bodyGeneration_) {
-            p.body = bodyOf(object);
+            p.body = bodyOf(p.collider->gameObject());
             p.bodyGeneration = root ? bodyGeneration_ : 0;
         }
         anyTrigger_ = anyTrigger_ || p.trigger;
@@ -151,20 +169,41 @@ void PhysicsSystem::refreshProxies() {
         }
         if (plain) {
             plain_.push_back(i);
+            if (plainShaped_)
+                refreshShape(i);
             continue;
         }
-        p.shape = p.collider->worldShape();
-        p.box = p.shape.bounds();
+        refreshShape(i);
         plainNeeded_ = plainNeeded_ || (p.trigger && p.body);
         (p.plane ? planes_ : active_).push_back(i);
     }
-    if (!plainNeeded_)
+    if (!plainNeeded_ || plainShaped_)
         return;
-    for (std::uint32_t i : plain_) {
-        Proxy& p = proxies_[i];
-        p.shape = p.collider->worldShape();
-        p.box = p.shape.bounds();
+    for (std::uint32_t k = 0; k < plain_.size(); ++k) {
+        if (k + kAhead < plain_.size())
+            fetchAhead(proxies_[plain_[k + kAhead]]);
+        refreshShape(plain_[k]);
     }
+}
+
+void PhysicsSystem::refreshShape(std::uint32_t i) {
+    static_assert(sizeof(ShapeInputs) == 17 * sizeof(float), "compared bytewise");
+    Proxy& p = proxies_[i];
+    // Most units stand still most of the time; an unchanged input gives the same shape.
+    if (!p.transform->parent()) {
+        const ShapeInputs inputs{p.transform->localPosition(), p.transform->localRotation(),
+                                 p.transform->localScale(), p.collider->center,
+                                 p.collider->shapeKey()};
+        if (p.shaped && std::memcmp(&inputs, &p.inputs, sizeof inputs) == 0)
+            return;
+        p.inputs = inputs;
+        p.shaped = true;
+    } else {
+        p.shaped = false;
+    }
+    p.shape = p.collider->worldShape();
+    p.box = p.shape.bounds();
+    extents_[i] = {p.box.min.x, p.box.max.x, p.box.min.z, p.box.max.z};
 }
 
 void PhysicsSystem::restOnGround() {
@@ -208,6 +247,7 @@ void PhysicsSystem::restOnGround() {
         if (p.body && p.body->lift_ > 0) {
             const Vec3 up(0, p.body->lift_, 0);
             p.shape.translate(up);
+            p.shaped = false;
             p.box.min += up;
             p.box.max += up;
         }
@@ -231,13 +271,13 @@ void PhysicsSystem::consider(std::uint32_t i, std::uint32_t j) {
 // changes, so it is kept and repaired by insertion.
 void PhysicsSystem::sortPlainSweep() {
     auto refresh = [this](SweepEntry& e) {
-        const Bounds& box = proxies_[e.proxy].box;
+        const Extent& box = extents_[e.proxy];
         // Anything not finite sorts last and reaches nothing.
-        const bool finite = std::isfinite(box.min.x) && std::isfinite(box.max.x);
-        e.minX = finite ? box.min.x : kInf;
-        e.maxX = finite ? box.max.x : -kInf;
-        e.minZ = box.min.z;
-        e.maxZ = box.max.z;
+        const bool finite = std::isfinite(box.minX) && std::isfinite(box.maxX);
+        e.minX = finite ? box.minX : kInf;
+        e.maxX = finite ? box.maxX : -kInf;
+        e.minZ = box.minZ;
+        e.maxZ = box.maxZ;
         if (finite)
             plainWidth_ = std::max(plainWidth_, e.maxX - e.minX);
     };
@@ -374,11 +414,13 @@ void PhysicsSystem::addCollider(Collider& collider) {
     }
     Proxy p;
     p.collider = &collider;
+    p.transform = &collider.transform();
     p.id = id;
     p.plane = collider.worldShape().kind() == ColliderShape::Kind::Plane;
     collider.physicsId_ = id;
     collider.proxy_ = static_cast<std::uint32_t>(proxies_.size());
     proxies_.push_back(p);
+    extents_.push_back({0, 0, 0, 0});
     plainStale_ = true;
 }
 
@@ -390,8 +432,10 @@ void PhysicsSystem::removeCollider(Collider& collider) {
     if (index + 1 != proxies_.size()) {
         proxies_[index] = proxies_.back();
         proxies_[index].collider->proxy_ = index;
+        extents_[index] = extents_.back();
     }
     proxies_.pop_back();
+    extents_.pop_back();
     plainStale_ = true;
     collider.physicsId_ = 0;
     touching_.erase(std::remove_if(touching_.begin(), touching_.end(),

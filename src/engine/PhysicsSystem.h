@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Bounds.h"
+#include "engine/Collider.h"
 #include "engine/ColliderShape.h"
 #include "engine/Math.h"
 #include "engine/Ray.h"
@@ -14,9 +15,9 @@
 
 namespace sl {
 
-class Collider;
 class GameObject;
 class Rigidbody;
+class Transform;
 class World;
 
 // Layer 2 is left out of ray casts unless a mask names it.
@@ -65,8 +66,17 @@ public:
     void removeBody(Rigidbody& body);
 
 private:
+    // Everything a collider's shape depends on when its object has no parent.
+    struct ShapeInputs {
+        Vec3 position{0.0f};
+        Quat rotation{1, 0, 0, 0};
+        Vec3 scale{0.0f};
+        Vec3 center{0.0f};
+        Collider::ShapeKey key{};
+    };
     struct Proxy {
         Collider* collider = nullptr;
+        const Transform* transform = nullptr;  // the collider's, fetched ahead of use
         std::uint32_t id = 0;
         Rigidbody* body = nullptr;
         ColliderShape shape;
@@ -76,6 +86,15 @@ private:
         bool plain = false;  // neither trigger nor body, as of the last step
         // `body` still holds for an object without parent while the bodies stay the same.
         std::uint32_t bodyGeneration = 0;
+        bool shaped = false;  // `shape` was made from `inputs`, on an object without parent
+        ShapeInputs inputs;
+    };
+    // A box's reach along x and z, kept apart from the proxies for the sweep to read in its order.
+    struct Extent {
+        float minX;
+        float maxX;
+        float minZ;
+        float maxZ;
     };
     struct Contact {
         std::uint64_t key;
@@ -102,6 +121,8 @@ private:
 
     void integrate(float dt);
     void refreshProxies();
+    void refreshShape(std::uint32_t i);
+    static void fetchAhead(const Proxy& p);
     void restOnGround();
     void sortPlainSweep();
     void findContacts();
@@ -112,6 +133,7 @@ private:
 
     Vec3 gravity_{0.0f, -9.81f, 0.0f};
     std::vector<Proxy> proxies_;
+    std::vector<Extent> extents_;  // one per proxy
     std::vector<std::uint32_t> freeIds_;
     std::uint32_t nextId_ = 1;
     std::vector<Rigidbody*> bodies_;
@@ -125,6 +147,7 @@ private:
     std::vector<std::uint32_t> plain_;
     bool anyTrigger_ = false;
     bool plainNeeded_ = false;
+    bool plainShaped_ = false;  // plain shapes done in the first pass, betting on plainNeeded_
     std::vector<SweepEntry> activeSweep_;
     std::vector<SweepEntry> plainSweep_;  // kept in order from step to step
     bool plainStale_ = true;              // the plain set changed since plainSweep_ was built

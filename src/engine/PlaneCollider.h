@@ -10,6 +10,7 @@ class PlaneCollider : public Collider {
 public:
     static constexpr const char* kTypeName = "PlaneCollider";
     using ReflectBase = Collider;
+    ShapeKey shapeKey() const override { return {0, 0, 0, 0}; }
 
 protected:
     ColliderShape shapeAt(Vec3 worldCenter, Quat rotation, Vec3 lossyScale) const override;

@@ -14,6 +14,7 @@ public:
     }
 
     float radius = 0.5f;
+    ShapeKey shapeKey() const override { return {radius, 0, 0, 0}; }
 
 protected:
     ColliderShape shapeAt(Vec3 worldCenter, Quat rotation, Vec3 lossyScale) const override;
