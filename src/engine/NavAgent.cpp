@@ -37,6 +37,9 @@ void NavAgent::setDestination(Vec3 point) {
     if (!hasDestination_) {
         hasDestination_ = true;
         pathDirty_ = true;
+        sync(NavigationSystem::kSyncRoute);
+    } else {
+        sync();
     }
 }
 
@@ -45,11 +48,14 @@ void NavAgent::resetPath() {
     pathDirty_ = true;
     corners_.clear();
     arrival_ = kWalking;
+    sync(NavigationSystem::kSyncRoute | NavigationSystem::kSyncRest);
 }
 
 void NavAgent::setStoppingDistance(float value) {
-    if (acceptValue("stoppingDistance", value))
+    if (acceptValue("stoppingDistance", value)) {
         stoppingDistance_ = value;
+        sync();
+    }
 }
 
 void NavAgent::setStopped(bool value) {
@@ -58,26 +64,35 @@ void NavAgent::setStopped(bool value) {
         velocity_ = Vec3(0.0f);
         arrival_ = kWalking;
     }
+    sync(value ? NavigationSystem::kSyncRest : 0u);
 }
 
 void NavAgent::setSpeed(float value) {
-    if (acceptValue("speed", value))
+    if (acceptValue("speed", value)) {
         speed_ = value;
+        sync();
+    }
 }
 
 void NavAgent::setAcceleration(float value) {
-    if (acceptValue("acceleration", value))
+    if (acceptValue("acceleration", value)) {
         acceleration_ = value;
+        sync();
+    }
 }
 
 void NavAgent::setAngularSpeed(float value) {
-    if (acceptValue("angularSpeed", value))
+    if (acceptValue("angularSpeed", value)) {
         angularSpeed_ = value;
+        sync();
+    }
 }
 
 void NavAgent::setRadius(float value) {
-    if (acceptValue("radius", value))
+    if (acceptValue("radius", value)) {
         radius_ = value;
+        sync();
+    }
 }
 
 void NavAgent::setHeight(float value) {
@@ -113,6 +128,20 @@ void NavAgent::warp(Vec3 point) {
     arrival_ = kWalking;
     pathDirty_ = true;
     corners_.clear();
+    sync(NavigationSystem::kSyncRoute | NavigationSystem::kSyncRest);
+}
+
+Vec3 NavAgent::velocity() const {
+    if (system_) {
+        if (const NavigationSystem::Agent* s = system_->agentState(*this))
+            return Vec3(s->vx, 0.0f, s->vz);
+    }
+    return velocity_;
+}
+
+void NavAgent::sync(unsigned what) const {
+    if (system_)
+        system_->syncAgent(*this, what);
 }
 
 void NavAgent::awake() {

@@ -10,6 +10,8 @@
 
 namespace sl {
 
+class NavigationSystem;
+
 // Walks its object over the ground towards a destination, as the NavigationSystem steps it after
 // the frame's updates: it speeds up at `acceleration` to `speed`, turns about the vertical at
 // `angularSpeed` (degrees per second) to face where it goes, routes around NavObstacle boxes,
@@ -56,7 +58,7 @@ public:
     void setHeight(float value);
 
     // On the ground plane (y is always 0).
-    Vec3 velocity() const { return velocity_; }
+    Vec3 velocity() const;
     // Along the route still to walk, on the ground plane: the straight line to the destination,
     // or the way round the obstacles in between. 0 without a destination.
     float remainingDistance() const;
@@ -80,6 +82,8 @@ private:
     bool acceptValue(const char* what, float value) const;
     void checkFields();
     void reportError(const std::string& text) const;
+    // Passes the settings (and what else changed) on to the system stepping the agent.
+    void sync(unsigned what = 0) const;
 
     float speed_ = kDefaultSpeed;
     float acceleration_ = kDefaultAcceleration;
@@ -91,15 +95,16 @@ private:
     Vec3 destination_{0.0f};
     bool hasDestination_ = false;
     bool stopped_ = false;
-    Vec3 velocity_{0.0f};
 
-    // Kept by the NavigationSystem.
+    // Kept by the NavigationSystem; while it steps the agent, motion lives there and these hold
+    // what the agent had when it last left.
+    NavigationSystem* system_ = nullptr;
     std::int32_t slot_ = -1;
+    Vec3 velocity_{0.0f};
     std::uint8_t arrival_ = kWalking;  // 0 at the destination, n: touching one at n - 1
     std::uint8_t blocked_ = 0;         // steps in a row held up by others
     bool pathDirty_ = true;
     bool pathFailed_ = false;
-    bool badPositionLogged_ = false;
     std::uint32_t pathVersion_ = 0;
     Vec2 pathDestination_{0.0f};  // destination the corners were found for
     Vec2 goal_{0.0f};             // destination, moved out of obstacles

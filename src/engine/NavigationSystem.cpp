@@ -28,6 +28,12 @@ constexpr float kCornerReach = 0.1f;
 constexpr std::size_t kCornerRoom = 8;
 // A failed route is tried again this often (in steps), in case the way opened.
 constexpr std::uint64_t kRetryFailedEvery = 30;
+// Grid cells, in largest radii: small enough that a query reads few agents out of its reach.
+constexpr float kCellReaches = 1.5f;
+// Agents ahead whose transform is fetched before it is needed.
+constexpr std::size_t kPrefetchAhead = 24;
+// A transform's position and parent lie within this many bytes of its start.
+constexpr std::size_t kTransformReach = 56;
 
 float length(Vec2 v) {
     return std::sqrt(v.x * v.x + v.y * v.y);
@@ -43,9 +49,9 @@ Vec2 splitDirection(std::size_t i, std::size_t j) {
     return Vec2(std::cos(angle), std::sin(angle)) * sign;
 }
 
-// Turns about the vertical towards the direction of travel.
-void turn(Transform& t, float angularSpeed, Vec2 velocity, float dt) {
-    const Quat q = t.rotation();
+// Turns about the vertical towards the direction of travel; false if already facing it.
+bool turn(Quat& rotation, float angularSpeed, Vec2 velocity, float dt) {
+    const Quat q = rotation;
     const Vec3 f = q * Vec3(0, 0, 1);
     // Signed angle from the facing on the ground to the velocity; positive turns +z towards +x.
     const float cross = f.z * velocity.x - f.x * velocity.y;
@@ -53,10 +59,11 @@ void turn(Transform& t, float angularSpeed, Vec2 velocity, float dt) {
     const float scale =
         std::sqrt((f.x * f.x + f.z * f.z) * (velocity.x * velocity.x + velocity.y * velocity.y));
     if (dot > 0 && std::abs(cross) < 1e-4f * scale)
-        return;  // already facing it
+        return false;
     const float delta = std::atan2(cross, dot) * math::kRad2Deg;
     const float maxTurn = angularSpeed * dt;
-    t.setRotation(math::angleAxis(std::clamp(delta, -maxTurn, maxTurn), Vec3(0, 1, 0)) * q);
+    rotation = math::angleAxis(std::clamp(delta, -maxTurn, maxTurn), Vec3(0, 1, 0)) * q;
+    return true;
 }
 
 }  // namespace
@@ -68,7 +75,16 @@ void NavigationSystem::addAgent(NavAgent& agent) {
         agentsUnsorted_ = true;  // re-enabled: goes back to its place at the next step
     lastSerial_ = std::max(lastSerial_, agent.serial());
     agent.slot_ = static_cast<std::int32_t>(agents_.size());
+    agent.system_ = this;
     agents_.push_back(&agent);
+    Agent s{};
+    s.transform = &agent.transform();
+    s.vx = agent.velocity_.x;
+    s.vz = agent.velocity_.z;
+    s.arrival = agent.arrival_;
+    s.blocked = agent.blocked_;
+    state_.push_back(s);
+    syncAgent(agent, kSyncRoute);
     ++liveAgents_;
 }
 
@@ -77,10 +93,52 @@ void NavigationSystem::removeAgent(NavAgent& agent) {
         agents_[agent.slot_] != &agent) {
         return;
     }
+    // Its motion goes back to the agent, for whoever reads it while it is away.
+    Agent& s = state_[agent.slot_];
+    agent.velocity_ = Vec3(s.vx, 0.0f, s.vz);
+    agent.arrival_ = s.arrival;
+    agent.blocked_ = s.blocked;
+    s.transform = nullptr;
     agents_[agent.slot_] = nullptr;
     agent.slot_ = -1;
+    agent.system_ = nullptr;
     --liveAgents_;
     agentsHoled_ = true;
+}
+
+void NavigationSystem::syncAgent(const NavAgent& a, unsigned what) {
+    if (a.slot_ < 0 || static_cast<std::size_t>(a.slot_) >= agents_.size() ||
+        agents_[a.slot_] != &a) {
+        return;
+    }
+    Agent& s = state_[a.slot_];
+    s.speed = a.speed_;
+    s.acceleration = a.acceleration_;
+    s.angularSpeed = a.angularSpeed_;
+    s.stoppingDistance = a.stoppingDistance_;
+    s.radius = a.radius_;
+    s.destX = a.destination_.x;
+    s.destZ = a.destination_.z;
+    std::uint8_t flags = s.flags & ~(kStopped | kHasDestination);
+    if (a.stopped_)
+        flags |= kStopped;
+    if (a.hasDestination_)
+        flags |= kHasDestination;
+    if (what & kSyncRoute)
+        flags &= ~kRouteClean;
+    s.flags = flags;
+    if (what & kSyncRest) {
+        s.vx = s.vz = 0;
+        s.arrival = NavAgent::kWalking;
+    }
+}
+
+const NavigationSystem::Agent* NavigationSystem::agentState(const NavAgent& a) const {
+    if (a.slot_ < 0 || static_cast<std::size_t>(a.slot_) >= agents_.size() ||
+        agents_[a.slot_] != &a) {
+        return nullptr;
+    }
+    return &state_[a.slot_];
 }
 
 void NavigationSystem::addObstacle(NavObstacle& obstacle) {
@@ -100,10 +158,13 @@ void NavigationSystem::removeObstacle(NavObstacle& obstacle) {
 
 void NavigationSystem::sceneUnloaded(World&) {
     for (NavAgent* a : agents_) {
-        if (a)
+        if (a) {
             a->slot_ = -1;
+            a->system_ = nullptr;
+        }
     }
     agents_.clear();
+    state_.clear();
     liveAgents_ = 0;
     agentsHoled_ = false;
     agentsUnsorted_ = false;
@@ -113,16 +174,31 @@ void NavigationSystem::sceneUnloaded(World&) {
 
 void NavigationSystem::tidyAgents() {
     if (agentsHoled_) {
-        agents_.erase(std::remove(agents_.begin(), agents_.end(), nullptr), agents_.end());
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < agents_.size(); ++i) {
+            if (agents_[i]) {
+                agents_[kept] = agents_[i];
+                state_[kept] = state_[i];
+                ++kept;
+            }
+        }
+        agents_.resize(kept);
+        state_.resize(kept);
         agentsHoled_ = false;
-    }
-    if (agentsUnsorted_) {
-        std::sort(agents_.begin(), agents_.end(),
-                  [](const NavAgent* a, const NavAgent* b) { return a->serial() < b->serial(); });
-        agentsUnsorted_ = false;
     }
     for (std::size_t i = 0; i < agents_.size(); ++i)
         agents_[i]->slot_ = static_cast<std::int32_t>(i);
+    if (agentsUnsorted_) {
+        // Re-enabled agents go back to their place; rare, so the state follows by a copy.
+        std::vector<Agent> old = state_;
+        std::sort(agents_.begin(), agents_.end(),
+                  [](const NavAgent* a, const NavAgent* b) { return a->serial() < b->serial(); });
+        for (std::size_t i = 0; i < agents_.size(); ++i) {
+            state_[i] = old[agents_[i]->slot_];
+            agents_[i]->slot_ = static_cast<std::int32_t>(i);
+        }
+        agentsUnsorted_ = false;
+    }
 }
 
 void NavigationSystem::refreshObstacles() {
@@ -139,6 +215,7 @@ void NavigationSystem::afterUpdate(World& world) {
     if (liveAgents_ == 0) {
         if (!agents_.empty()) {
             agents_.clear();
+            state_.clear();
             agentsHoled_ = false;
             agentsUnsorted_ = false;
             lastSerial_ = 0;
@@ -155,118 +232,182 @@ void NavigationSystem::afterUpdate(World& world) {
     // In creation order: where everyone stands and where each one heads for. Route searches are
     // shared out in this order.
     const std::size_t n = agents_.size();
-    bodies_.resize(n);
+    near_.resize(n);
+    steps_.resize(n);
     xs_.resize(n);
     zs_.resize(n);
-    transforms_.resize(n);
     float maxRadius = 0;
     int searches = kSearchesPerStep;
     for (std::size_t i = 0; i < n; ++i) {
+        // Transforms lie all over the heap; asking early hides the wait.
+        if (i + kPrefetchAhead < n) {
+            const char* t = reinterpret_cast<const char*>(state_[i + kPrefetchAhead].transform);
+            __builtin_prefetch(t);
+            __builtin_prefetch(t + kTransformReach);
+        }
         gather(world, i, searches);
-        maxRadius = std::max(maxRadius, bodies_[i].radius);
+        maxRadius = std::max(maxRadius, near_[i].radius);
     }
 
-    // Then in grid order, so that neighbours are near in memory too. Everyone's start is in the
-    // bodies, so each agent can be moved as soon as it is stepped.
-    const Body* order = bodies_.data();
+    // Then in grid order, so that neighbours are near in memory too. Everyone's start is kept
+    // apart, so each agent can be moved as soon as it is stepped.
+    gridAt_.resize(n);
+    gridNear_.resize(n);
+    gridSteps_.resize(n);
     if (maxRadius > 0) {
-        grid_.build(xs_.data(), zs_.data(), n, 3.0f * maxRadius);
-        gridBodies_.resize(n);
-        const std::vector<std::uint32_t>& slots = grid_.order();
-        for (std::size_t k = 0; k < n; ++k)
-            gridBodies_[k] = bodies_[slots[k]];
-        order = gridBodies_.data();
+        grid_.build(xs_.data(), zs_.data(), n, kCellReaches * maxRadius);
+        const std::uint32_t* slots = grid_.order().data();
+        for (std::size_t k = 0; k < n; ++k) {
+            if (k + kPrefetchAhead < n) {
+                const std::uint32_t ahead = slots[k + kPrefetchAhead];
+                __builtin_prefetch(&near_[ahead]);
+                __builtin_prefetch(&steps_[ahead]);
+            }
+            const std::uint32_t i = slots[k];
+            gridAt_[k] = Vec2(xs_[i], zs_[i]);
+            gridNear_[k] = near_[i];
+            gridSteps_[k] = steps_[i];
+        }
+    } else {
+        for (std::size_t i = 0; i < n; ++i) {
+            gridAt_[i] = Vec2(xs_[i], zs_[i]);
+            gridNear_[i] = near_[i];
+            gridSteps_[i] = steps_[i];
+        }
     }
+    placed_.resize(n);
     for (std::size_t k = 0; k < n; ++k) {
-        const Body& b = order[k];
+        if (k + kPrefetchAhead < n)
+            __builtin_prefetch(&state_[gridNear_[k + kPrefetchAhead].index], 1);
+        const Near& b = gridNear_[k];
+        Placed& out = placed_[b.index];
+        out.changed = 0;
         if (!(b.flags & kActive))
             continue;
-        NavAgent& a = *agents_[b.index];
-        Vec2 m(b.x, b.z);
+        const Vec2 from = gridAt_[k];
+        Vec2 m = from;
         if (b.flags & kStopped) {
-            a.velocity_ = Vec3(0.0f);
-            a.arrival_ = NavAgent::kWalking;
-            a.blocked_ = 0;
+            Agent& s = state_[b.index];
+            s.vx = s.vz = 0;
+            s.arrival = NavAgent::kWalking;
+            s.blocked = 0;
         } else {
-            m = move(a, b, dt, maxRadius);
+            m = move(k, dt, maxRadius);
         }
         if (!planner_.empty())
             planner_.pushOut(m, b.radius);
-        if (m.x != b.x || m.y != b.z)
-            transforms_[b.index]->setPosition(Vec3(m.x, b.y, m.y));
+        if (m.x != from.x || m.y != from.y) {
+            out.x = m.x;
+            out.z = m.y;
+            out.changed |= kPlacedMoved;
+        }
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kPrefetchAhead < n && placed_[i + kPrefetchAhead].changed) {
+            const char* t = reinterpret_cast<const char*>(state_[i + kPrefetchAhead].transform);
+            __builtin_prefetch(t, 1);
+            __builtin_prefetch(t + kTransformReach, 1);
+        }
+        const Placed& out = placed_[i];
+        if (!out.changed)
+            continue;
+        const Agent& s = state_[i];
+        Transform& t = *s.transform;
+        if (out.changed & kPlacedTurned) {
+            Quat q = t.rotation();
+            if (turn(q, out.angularSpeed, Vec2(s.vx, s.vz), dt))
+                t.setRotation(q);
+        }
+        if (out.changed & kPlacedMoved)
+            t.setPosition(Vec3(out.x, steps_[i].y, out.z));
     }
 }
 
 void NavigationSystem::gather(World& world, std::size_t i, int& searches) {
-    NavAgent& a = *agents_[i];
-    Transform& t = a.transform();
-    transforms_[i] = &t;
-    const Vec3 p = t.position();
-    Body& b = bodies_[i];
+    Agent& s = state_[i];
+    const Vec3 p = s.transform->position();
+    Near& b = near_[i];
+    Step& st = steps_[i];
+    st.vx = s.vx;
+    st.vz = s.vz;
+    st.speed = s.speed;
+    st.acceleration = s.acceleration;
+    st.angularSpeed = s.angularSpeed;
+    st.stoppingDistance = s.stoppingDistance;
+    st.blocked = s.blocked;
     b.index = static_cast<std::uint32_t>(i);
-    b.flags = 0;
-    b.arrival = a.arrival_;
-    b.vx = a.velocity_.x;
-    b.vz = a.velocity_.z;
-    b.destX = a.destination_.x;
-    b.destZ = a.destination_.z;
+    b.flags = s.flags & (kStopped | kHasDestination);
+    b.arrival = s.arrival;
+    b.destX = s.destX;
+    b.destZ = s.destZ;
     b.dirX = b.dirZ = 0;
-    b.desiredSpeed = 0;
-    b.remaining = 0;
-    b.toEnd = -1;
+    st.desiredSpeed = 0;
+    st.remaining = 0;
+    st.toEnd = -1;
     if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) {
         b.flags |= kActive;
-        b.x = p.x;
-        b.z = p.z;
-        b.y = p.y;
-        b.radius = a.radius_;
-        a.badPositionLogged_ = false;
+        xs_[i] = p.x;
+        zs_[i] = p.z;
+        st.y = p.y;
+        b.radius = s.radius;
+        s.flags &= ~kBadPosition;
     } else {
         // Far away from everything, so that it touches no one.
-        b.x = b.z = 1e30f;
-        b.y = 0;
+        xs_[i] = zs_[i] = 1e30f;
+        st.y = 0;
         b.radius = 0;
-        if (!a.badPositionLogged_) {
-            a.badPositionLogged_ = true;
-            world.log().error("NavAgent on \"" + a.gameObject().name() +
+        if (!(s.flags & kBadPosition)) {
+            s.flags |= kBadPosition;
+            world.log().error("NavAgent on \"" + agents_[i]->gameObject().name() +
                               "\": the object's position is not finite; not moved");
         }
     }
-    xs_[i] = b.x;
-    zs_[i] = b.z;
-    if (a.stopped_)
-        b.flags |= kStopped;
-    if (!a.hasDestination_)
-        return;
-    b.flags |= kHasDestination;
-    if (!(b.flags & kActive) || (b.flags & kStopped))
+    if (!(b.flags & kHasDestination) || !(b.flags & kActive) || (b.flags & kStopped))
         return;
 
-    const Vec2 at(b.x, b.z);
-    const Vec2 target = route(a, at, world.time().frameCount, searches);
-    Vec2 from = at;
-    float remaining = 0;
-    for (const Vec2& corner : a.corners_) {
-        remaining += length(corner - from);
-        from = corner;
+    const Vec2 at(p.x, p.z);
+    Vec2 target(s.destX, s.destZ);
+    float remaining;
+    float toTarget = -1;  // known when the target is the goal
+    if (planner_.empty() && (s.flags & kRouteClean)) {
+        // No obstacles and nothing left of an old route: straight there, and the agent itself
+        // need not be read.
+        remaining = length(target - at);
+        toTarget = remaining;
+        st.toEnd = remaining;
+    } else {
+        NavAgent& a = *agents_[i];
+        target = route(a, at, world.time().frameCount, searches);
+        if (planner_.empty())
+            s.flags |= kRouteClean;
+        else
+            s.flags &= ~kRouteClean;
+        Vec2 from = at;
+        remaining = 0;
+        for (const Vec2& corner : a.corners_) {
+            remaining += length(corner - from);
+            from = corner;
+        }
+        remaining += length(a.goal_ - from);
+        if (a.corners_.empty())
+            st.toEnd = remaining;
     }
-    remaining += length(a.goal_ - from);
-    b.remaining = remaining;
-    if (a.corners_.empty())
-        b.toEnd = remaining;
-    if (remaining <= a.stoppingDistance_) {
+    st.remaining = remaining;
+    if (remaining <= s.stoppingDistance) {
         b.flags |= kThere;
         return;
     }
     const Vec2 to = target - at;
-    const float len = length(to);
+    const float len = toTarget >= 0 ? toTarget : length(to);
     if (len > 1e-6f) {
         b.dirX = to.x / len;
         b.dirZ = to.y / len;
     }
     // Brakes so as to come to rest on the stopping distance.
-    const float gap = remaining - a.stoppingDistance_;
-    b.desiredSpeed = std::min(a.speed_, std::sqrt(2.0f * a.acceleration_ * gap));
+    const float gap = remaining - s.stoppingDistance;
+    st.desiredSpeed = std::min(s.speed, std::sqrt(2.0f * s.acceleration * gap));
+    if (st.desiredSpeed > 0)
+        b.flags |= kMoving;
 }
 
 Vec2 NavigationSystem::route(NavAgent& a, Vec2 p, std::uint64_t frame, int& searches) {
@@ -317,13 +458,16 @@ Vec2 NavigationSystem::route(NavAgent& a, Vec2 p, std::uint64_t frame, int& sear
     return a.corners_.empty() ? goal : a.corners_.front();
 }
 
-Vec2 NavigationSystem::move(NavAgent& a, const Body& b, float dt, float maxRadius) {
+Vec2 NavigationSystem::move(std::size_t k, float dt, float maxRadius) {
+    const Near& b = gridNear_[k];
     const std::size_t i = b.index;
-    const Vec2 p(b.x, b.z);
+    Agent& s = state_[i];
+    const Step& st = gridSteps_[k];
+    const Vec2 p = gridAt_[k];
     const bool hasDestination = (b.flags & kHasDestination) != 0;
     const Vec2 dir(b.dirX, b.dirZ);
     const Vec2 right(dir.y, -dir.x);
-    float desiredSpeed = b.desiredSpeed;
+    float desiredSpeed = st.desiredSpeed;
 
     Vec2 push(0.0f);
     float side = 0;
@@ -332,28 +476,29 @@ Vec2 NavigationSystem::move(NavAgent& a, const Body& b, float dt, float maxRadiu
     if (maxRadius > 0) {
         const float query = (b.radius + maxRadius) * kLookAhead;
         const float query2 = query * query;
+        const Vec2* at = gridAt_.data();
         grid_.forEachNear(p.x, p.y, query, [&](std::uint32_t slot) {
-            const Body& o = gridBodies_[slot];
-            const float dx = p.x - o.x;
-            const float dz = p.y - o.z;
+            const float dx = p.x - at[slot].x;
+            const float dz = p.y - at[slot].y;
             const float d2 = dx * dx + dz * dz;
-            if (d2 >= query2)
+            if (d2 >= query2 || slot == k)
                 return;
-            const std::size_t j = o.index;
+            const Near& o = gridNear_[slot];
             const float reach = b.radius + o.radius;
-            if (j == i || !(reach > 0))
+            if (!(reach > 0))
                 return;
-            if (d2 < reach * reach) {
+            const float reach2 = reach * reach;
+            if (d2 < reach2) {
                 const float d = std::sqrt(d2);
-                const Vec2 away = d > 1e-5f ? Vec2(dx, dz) / d : splitDirection(i, j);
+                const Vec2 away = d > 1e-5f ? Vec2(dx, dz) / d : splitDirection(i, o.index);
                 const float share = (o.flags & kStopped) ? 1.0f : 0.5f;
                 push += away * ((reach - d) * share);
             }
             if (arrival != 0 && hasDestination && (o.flags & kHasDestination) &&
-                d2 < reach * reach * kTouchSlack * kTouchSlack) {
+                d2 < reach2 * (kTouchSlack * kTouchSlack)) {
                 const float ddx = b.destX - o.destX;
                 const float ddz = b.destZ - o.destZ;
-                if (ddx * ddx + ddz * ddz < reach * reach) {
+                if (ddx * ddx + ddz * ddz < reach2) {
                     crowded = true;
                     if (o.arrival < kMaxArrivalChain)
                         arrival = std::min<std::uint8_t>(arrival, o.arrival + 1);
@@ -365,7 +510,7 @@ Vec2 NavigationSystem::move(NavAgent& a, const Body& b, float dt, float maxRadiu
                     const float lateral = -(dx * right.x + dz * right.y);
                     // Standing, or heading across or against: in the way. One going the same
                     // way is followed, not dodged.
-                    const bool inTheWay = (o.flags & kStopped) || !(o.desiredSpeed > 0) ||
+                    const bool inTheWay = (o.flags & kStopped) || !(o.flags & kMoving) ||
                                           o.dirX * dir.x + o.dirZ * dir.y < 0.5f;
                     if (inTheWay && std::abs(lateral) < reach) {
                         // Passes on the side away from it; dead ahead, on the right.
@@ -378,8 +523,8 @@ Vec2 NavigationSystem::move(NavAgent& a, const Body& b, float dt, float maxRadiu
     }
     // Held up for a while by others bound for the same place, near it: as good as there. Without
     // this a ring of agents closing on one point would shove for ever.
-    if (arrival != 0 && crowded && (a.blocked_ >= kStallSteps || b.arrival == 0) &&
-        b.remaining <= a.stoppingDistance_ + kCrowdReach * 2.0f * b.radius) {
+    if (arrival != 0 && crowded && (st.blocked >= kStallSteps || b.arrival == 0) &&
+        st.remaining <= st.stoppingDistance + kCrowdReach * 2.0f * b.radius) {
         arrival = 0;
     }
     if (arrival != NavAgent::kWalking)
@@ -390,17 +535,17 @@ Vec2 NavigationSystem::move(NavAgent& a, const Body& b, float dt, float maxRadiu
         const Vec2 steer = dir + right * std::clamp(side, -1.0f, 1.0f);
         desired = steer * (desiredSpeed / length(steer));
     }
-    Vec2 v(b.vx, b.vz);
+    Vec2 v(st.vx, st.vz);
     const Vec2 dv = desired - v;
     const float dvLen = length(dv);
-    const float maxDv = a.acceleration_ * dt;
+    const float maxDv = st.acceleration * dt;
     v = dvLen > maxDv ? v + dv * (maxDv / dvLen) : desired;
     Vec2 stepMove = v * dt;
-    if (b.toEnd >= 0) {
+    if (st.toEnd >= 0) {
         // Never walks past the destination.
         const float stepLen = length(stepMove);
-        if (stepLen > b.toEnd && stepLen > 0) {
-            stepMove *= b.toEnd / stepLen;
+        if (stepLen > st.toEnd && stepLen > 0) {
+            stepMove *= st.toEnd / stepLen;
             v = stepMove / dt;
         }
     }
@@ -420,13 +565,18 @@ Vec2 NavigationSystem::move(NavAgent& a, const Body& b, float dt, float maxRadiu
             blocked = desiredSpeed > 0 && along < 0.5f * vLen;
         }
     }
-    a.blocked_ = blocked ? static_cast<std::uint8_t>(std::min(a.blocked_ + 1, 255)) : 0;
-    a.velocity_ = Vec3(v.x, 0.0f, v.y);
-    a.arrival_ = arrival;
+    s.blocked = blocked ? static_cast<std::uint8_t>(std::min(st.blocked + 1, 255)) : 0;
+    s.vx = v.x;
+    s.vz = v.y;
+    s.arrival = arrival;
 
     const float speed2 = v.x * v.x + v.y * v.y;
-    if (desiredSpeed > 0 && a.angularSpeed_ > 0 && speed2 > 1e-6f)
-        turn(*transforms_[i], a.angularSpeed_, v, dt);
+    if (desiredSpeed > 0 && st.angularSpeed > 0 && speed2 > 1e-6f) {
+        // Turned as the object is written back, where its rotation is at hand.
+        Placed& out = placed_[i];
+        out.angularSpeed = st.angularSpeed;
+        out.changed |= kPlacedTurned;
+    }
     return p + stepMove + push;
 }
 

@@ -50,18 +50,35 @@ public:
     static constexpr float kReplanDistance = 1.0f;
 
 private:
-    struct Body {
-        // What neighbours read, first.
-        float x, z;    // at the start of the step
-        float radius;  // 0 for an agent out of the step
-        float vx, vz;
+    friend class NavAgent;
+
+    // An agent's settings and motion, kept here so that a step reads one dense array instead of
+    // every agent and its object. The NavAgent writes its settings through (syncAgent).
+    struct Agent {
+        Transform* transform;  // null where the agent left since the last step
+        float speed, acceleration, angularSpeed, stoppingDistance, radius;
         float destX, destZ;
-        std::uint32_t index;  // in agents_
+        float vx, vz;
+        std::uint8_t arrival;  // NavAgent::kWalking, 0 at the destination, n: touching one at n - 1
+        std::uint8_t blocked;  // steps in a row held up by others
+        std::uint8_t flags;
+    };
+    // What neighbours read of each other, in grid order (positions apart, for the first test).
+    struct Near {
+        float radius;  // 0 for an agent out of the step
+        float destX, destZ;
+        float dirX, dirZ;  // towards the next point of its route
+        std::uint32_t index;
         std::uint8_t arrival;
         std::uint8_t flags;
-        // The agent's own step.
+    };
+    // The agent's own step: all it reads of itself, so the step in grid order reads no other
+    // agent's memory than its neighbours'.
+    struct Step {
+        float vx, vz;
+        float speed, acceleration, angularSpeed, stoppingDistance;
+        std::uint8_t blocked;
         float y;
-        float dirX, dirZ;  // towards the next point of its route
         float desiredSpeed;
         float remaining;
         float toEnd;  // straight distance to the goal on the last leg, else -1
@@ -69,18 +86,28 @@ private:
     static constexpr std::uint8_t kStopped = 1;
     static constexpr std::uint8_t kHasDestination = 2;
     static constexpr std::uint8_t kActive = 4;
-    static constexpr std::uint8_t kThere = 8;  // within the stopping distance
+    static constexpr std::uint8_t kThere = 8;         // within the stopping distance
+    static constexpr std::uint8_t kMoving = 16;       // wants to walk this step
+    static constexpr std::uint8_t kRouteClean = 32;   // no corners, goal on the destination
+    static constexpr std::uint8_t kBadPosition = 64;  // logged once
+
+    // What a NavAgent tells of a change besides its settings.
+    static constexpr unsigned kSyncRest = 1;   // velocity to 0, no longer arrived
+    static constexpr unsigned kSyncRoute = 2;  // its corners or goal changed
+    void syncAgent(const NavAgent& agent, unsigned what);
+    const Agent* agentState(const NavAgent& agent) const;
 
     void tidyAgents();
     void refreshObstacles();
-    // Fills the agent's body: where it stands and where it heads for.
+    // Fills the agent's step: where it stands and where it heads for.
     void gather(World& world, std::size_t i, int& searches);
     // Keeps the agent's corners and goal current; returns the point to head for.
     Vec2 route(NavAgent& agent, Vec2 position, std::uint64_t frame, int& searches);
-    // Where the agent goes this step.
-    Vec2 move(NavAgent& agent, const Body& body, float dt, float maxRadius);
+    // Where the agent at grid slot k goes this step.
+    Vec2 move(std::size_t k, float dt, float maxRadius);
 
     std::vector<NavAgent*> agents_;  // creation order; null where one left since the last step
+    std::vector<Agent> state_;       // by agents_
     std::size_t liveAgents_ = 0;
     bool agentsHoled_ = false;
     bool agentsUnsorted_ = false;
@@ -91,11 +118,24 @@ private:
     NavPlanner planner_;
     std::uint32_t obstacleVersion_ = 1;
 
-    std::vector<Body> bodies_;      // creation order
-    std::vector<Body> gridBodies_;  // grid order, for neighbours
+    // Per step.
+    std::vector<Near> near_;   // creation order
+    std::vector<Step> steps_;  // creation order
     std::vector<float> xs_;
     std::vector<float> zs_;
-    std::vector<Transform*> transforms_;
+    std::vector<Vec2> gridAt_;  // grid order
+    std::vector<Near> gridNear_;
+    std::vector<Step> gridSteps_;
+    // What the step did to each agent's object, in creation order: objects are written back in
+    // the order they were read, which walks their memory far more kindly than grid order.
+    struct Placed {
+        float x, z;
+        float angularSpeed;    // to turn towards the velocity
+        std::uint8_t changed;  // kPlacedMoved, kPlacedTurned
+    };
+    static constexpr std::uint8_t kPlacedMoved = 1;
+    static constexpr std::uint8_t kPlacedTurned = 2;
+    std::vector<Placed> placed_;
     SpatialGrid grid_;
 };
 
