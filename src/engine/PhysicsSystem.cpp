@@ -1,8 +1,8 @@
 #include "engine/PhysicsSystem.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <cstring>
 
 #include "engine/Collider.h"
 #include "engine/GameObject.h"
@@ -21,6 +21,17 @@ constexpr std::uint32_t kBody = 2;
 
 bool inMask(int layer, int layerMask) {
     return layer >= 0 && layer < 32 && ((static_cast<unsigned>(layerMask) >> layer) & 1u);
+}
+
+// Bitwise, so that a changed sign of zero or a NaN counts as a change.
+std::uint32_t differ(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) ^ std::bit_cast<std::uint32_t>(b);
+}
+std::uint32_t differ(Vec3 a, Vec3 b) {
+    return differ(a.x, b.x) | differ(a.y, b.y) | differ(a.z, b.z);
+}
+std::uint32_t differ(Quat a, Quat b) {
+    return differ(a.x, b.x) | differ(a.y, b.y) | differ(a.z, b.z) | differ(a.w, b.w);
 }
 
 std::uint64_t pairKey(std::uint32_t lo, std::uint32_t hi) {
@@ -124,6 +135,7 @@ void PhysicsSystem::fetchAhead(const Proxy& p) {
     // Both objects may straddle two cache lines.
     const char* collider = reinterpret_cast<const char*>(p.collider);
     const char* transform = reinterpret_cast<const char*>(p.transform);
+    __builtin_prefetch(&p + 8);  // the proxies stream in order
     __builtin_prefetch(collider);
     __builtin_prefetch(collider + 64);
     __builtin_prefetch(transform);
@@ -187,23 +199,31 @@ void PhysicsSystem::refreshProxies() {
 }
 
 void PhysicsSystem::refreshShape(std::uint32_t i) {
-    static_assert(sizeof(ShapeInputs) == 17 * sizeof(float), "compared bytewise");
     Proxy& p = proxies_[i];
     // Most units stand still most of the time; an unchanged input gives the same shape.
-    if (!p.transform->parent()) {
-        const ShapeInputs inputs{p.transform->localPosition(), p.transform->localRotation(),
-                                 p.transform->localScale(), p.collider->center,
-                                 p.collider->shapeKey()};
-        if (p.shaped && std::memcmp(&inputs, &p.inputs, sizeof inputs) == 0)
+    const Transform& t = *p.transform;
+    if (!t.parent()) {
+        ShapeInputs& in = p.inputs;
+        const Vec3 position = t.localPosition();
+        const Quat rotation = t.localRotation();
+        const Vec3 scale = t.localScale();
+        const Vec3 center = p.collider->center;
+        const Collider::ShapeKey key = p.collider->shapeKey();
+        const std::uint32_t change = differ(position, in.position) | differ(rotation, in.rotation) |
+                                     differ(scale, in.scale) | differ(center, in.center) |
+                                     differ(key[0], in.key[0]) | differ(key[1], in.key[1]) |
+                                     differ(key[2], in.key[2]) | differ(key[3], in.key[3]);
+        if (p.shaped && !change)
             return;
-        p.inputs = inputs;
+        in = {position, rotation, scale, center, key};
         p.shaped = true;
     } else {
         p.shaped = false;
     }
-    p.shape = p.collider->worldShape();
-    p.box = p.shape.bounds();
-    extents_[i] = {p.box.min.x, p.box.max.x, p.box.min.z, p.box.max.z};
+    Placed& at = placed_[i];
+    at.shape = p.collider->worldShape();
+    at.box = at.shape.bounds();
+    extents_[i] = {at.box.min.x, at.box.max.x, at.box.min.z, at.box.max.z};
 }
 
 void PhysicsSystem::restOnGround() {
@@ -216,7 +236,7 @@ void PhysicsSystem::restOnGround() {
     for (std::uint32_t i : active_) {
         const Proxy& p = proxies_[i];
         if (p.body && !p.body->isKinematic && !p.trigger)
-            p.body->lowest_ = std::min(p.body->lowest_, p.shape.lowestY());
+            p.body->lowest_ = std::min(p.body->lowest_, placed_[i].shape.lowestY());
     }
     bool lifted = false;
     for (Rigidbody* b : bodies_) {
@@ -228,7 +248,7 @@ void PhysicsSystem::restOnGround() {
             const Proxy& ground = proxies_[i];
             if (ground.trigger || ground.body == b)
                 continue;
-            const float y = ground.shape.planeY();
+            const float y = placed_[i].shape.planeY();
             if (before >= y - kGroundSlop && b->lowest_ < y)
                 lift = std::max(lift, y - b->lowest_);
         }
@@ -246,10 +266,11 @@ void PhysicsSystem::restOnGround() {
         Proxy& p = proxies_[i];
         if (p.body && p.body->lift_ > 0) {
             const Vec3 up(0, p.body->lift_, 0);
-            p.shape.translate(up);
+            Placed& at = placed_[i];
+            at.shape.translate(up);
+            at.box.min += up;
+            at.box.max += up;
             p.shaped = false;
-            p.box.min += up;
-            p.box.max += up;
         }
     }
 }
@@ -259,7 +280,9 @@ void PhysicsSystem::consider(std::uint32_t i, std::uint32_t j) {
     const Proxy& q = proxies_[j];
     if (!(p.trigger || q.trigger) || !(p.body || q.body) || p.body == q.body)
         return;
-    if (!p.box.intersects(q.box) || !ColliderShape::overlap(p.shape, q.shape))
+    const Placed& pa = placed_[i];
+    const Placed& qa = placed_[j];
+    if (!pa.box.intersects(qa.box) || !ColliderShape::overlap(pa.shape, qa.shape))
         return;
     if (p.id < q.id)
         contacts_.push_back({pairKey(p.id, q.id), i, j});
@@ -316,8 +339,9 @@ void PhysicsSystem::findContacts() {
     activeSweep_.clear();
     for (std::uint32_t i : active_) {
         const Proxy& p = proxies_[i];
-        if (std::isfinite(p.box.min.x) && std::isfinite(p.box.max.x)) {
-            activeSweep_.push_back({p.box.min.x, p.box.max.x, p.box.min.z, p.box.max.z, i,
+        const Bounds& box = placed_[i].box;
+        if (std::isfinite(box.min.x) && std::isfinite(box.max.x)) {
+            activeSweep_.push_back({box.min.x, box.max.x, box.min.z, box.max.z, i,
                                     (p.trigger ? kTrigger : 0u) | (p.body ? kBody : 0u)});
         }
     }
@@ -420,6 +444,7 @@ void PhysicsSystem::addCollider(Collider& collider) {
     collider.physicsId_ = id;
     collider.proxy_ = static_cast<std::uint32_t>(proxies_.size());
     proxies_.push_back(p);
+    placed_.emplace_back();
     extents_.push_back({0, 0, 0, 0});
     plainStale_ = true;
 }
@@ -432,9 +457,11 @@ void PhysicsSystem::removeCollider(Collider& collider) {
     if (index + 1 != proxies_.size()) {
         proxies_[index] = proxies_.back();
         proxies_[index].collider->proxy_ = index;
+        placed_[index] = placed_.back();
         extents_[index] = extents_.back();
     }
     proxies_.pop_back();
+    placed_.pop_back();
     extents_.pop_back();
     plainStale_ = true;
     collider.physicsId_ = 0;

@@ -79,15 +79,18 @@ private:
         const Transform* transform = nullptr;  // the collider's, fetched ahead of use
         std::uint32_t id = 0;
         Rigidbody* body = nullptr;
-        ColliderShape shape;
-        Bounds box;
         bool trigger = false;
         bool plane = false;
         bool plain = false;  // neither trigger nor body, as of the last step
         // `body` still holds for an object without parent while the bodies stay the same.
         std::uint32_t bodyGeneration = 0;
-        bool shaped = false;  // `shape` was made from `inputs`, on an object without parent
+        bool shaped = false;  // the shape was made from `inputs`, on an object without parent
         ShapeInputs inputs;
+    };
+    // Where a proxy's collider is, kept apart from the proxies since most steps only compare.
+    struct Placed {
+        ColliderShape shape;
+        Bounds box;
     };
     // A box's reach along x and z, kept apart from the proxies for the sweep to read in its order.
     struct Extent {
@@ -133,6 +136,7 @@ private:
 
     Vec3 gravity_{0.0f, -9.81f, 0.0f};
     std::vector<Proxy> proxies_;
+    std::vector<Placed> placed_;   // one per proxy
     std::vector<Extent> extents_;  // one per proxy
     std::vector<std::uint32_t> freeIds_;
     std::uint32_t nextId_ = 1;
