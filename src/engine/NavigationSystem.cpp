@@ -23,6 +23,14 @@ constexpr std::uint8_t kMaxArrivalChain = 32;
 // near (in agent widths beyond the stopping distance) it must be.
 constexpr std::uint8_t kStallSteps = 8;
 constexpr float kCrowdReach = 3.0f;
+// A crowd-held agent going round one in front: below this share of its way kept it is dead
+// ahead; the target must lie this far (in distances to that one) beyond it to go round; it
+// keeps at least this share of its speed.
+constexpr float kDeadAhead = 0.05f;
+constexpr float kBeyond = 0.25f;
+constexpr float kMinSlide = 0.3f;
+// Touching neighbours a crowd-held agent weighs; held by more, it stands.
+constexpr std::size_t kMaxContacts = 8;
 // A corner this close counts as passed even if the next point is not in view yet.
 constexpr float kCornerReach = 0.1f;
 constexpr std::size_t kCornerRoom = 8;
@@ -37,6 +45,10 @@ constexpr std::size_t kTransformReach = 56;
 
 float length(Vec2 v) {
     return std::sqrt(v.x * v.x + v.y * v.y);
+}
+
+float dot(Vec2 a, Vec2 b) {
+    return a.x * b.x + a.y * b.y;
 }
 
 // A fixed direction for two agents standing on the same spot, opposite for the other one.
@@ -64,6 +76,49 @@ bool turn(Quat& rotation, float angularSpeed, Vec2 velocity, float dt) {
     const float maxTurn = angularSpeed * dt;
     rotation = math::angleAxis(std::clamp(delta, -maxTurn, maxTurn), Vec3(0, 1, 0)) * q;
     return true;
+}
+
+// One an agent touches, seen from the agent.
+struct Contact {
+    Vec2 normal;  // from the other one towards the agent
+    float distance;
+};
+
+// Where an agent held up by touching `contacts` (normals pointing from each one to it, and the
+// distances) can go so as to get closer: straight on if none is in front, else along the tangent
+// of one in front that leads into none of the others. Its length is the share of `dir` kept, at
+// least kMinSlide. Dead ahead it goes round on the right, but only if the target lies well beyond
+// the one in front: a target on that one's spot is as near as it gets.
+bool slideRound(Vec2 dir, float toTarget, const Contact* contacts, std::size_t count, Vec2& slide) {
+    bool blocked = false;
+    for (std::size_t c = 0; c < count; ++c)
+        blocked |= dot(contacts[c].normal, dir) < 0;
+    if (!blocked) {
+        slide = dir;
+        return true;
+    }
+    for (std::size_t c = 0; c < count; ++c) {
+        const Vec2 n = contacts[c].normal;
+        const float into = dot(n, dir);
+        if (!(into < 0))
+            continue;
+        Vec2 t = dir - n * into;
+        float len = length(t);
+        if (len < kDeadAhead) {
+            if (-into * toTarget - contacts[c].distance < kBeyond * contacts[c].distance)
+                continue;
+            t = Vec2(dir.y, -dir.x);
+            len = 1;
+        }
+        bool free = true;
+        for (std::size_t e = 0; e < count && free; ++e)
+            free = e == c || dot(contacts[e].normal, t) >= -1e-3f * len;
+        if (free) {
+            slide = t * (std::max(len, kMinSlide) / len);
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -473,6 +528,9 @@ Vec2 NavigationSystem::move(std::size_t k, float dt, float maxRadius) {
     float side = 0;
     std::uint8_t arrival = (b.flags & kThere) ? 0 : NavAgent::kWalking;
     bool crowded = false;  // touching one bound for the same destination
+    // Who it touches, kept while it wants to walk, in case the crowd holds it up.
+    Contact contacts[kMaxContacts];
+    std::size_t contactCount = 0;
     if (maxRadius > 0) {
         const float query = (b.radius + maxRadius) * kLookAhead;
         const float query2 = query * query;
@@ -488,14 +546,21 @@ Vec2 NavigationSystem::move(std::size_t k, float dt, float maxRadius) {
             if (!(reach > 0))
                 return;
             const float reach2 = reach * reach;
-            if (d2 < reach2) {
+            const bool touching = d2 < reach2 * (kTouchSlack * kTouchSlack);
+            if (touching && (d2 < reach2 || desiredSpeed > 0)) {
                 const float d = std::sqrt(d2);
                 const Vec2 away = d > 1e-5f ? Vec2(dx, dz) / d : splitDirection(i, o.index);
-                const float share = (o.flags & kStopped) ? 1.0f : 0.5f;
-                push += away * ((reach - d) * share);
+                if (d2 < reach2) {
+                    const float share = (o.flags & kStopped) ? 1.0f : 0.5f;
+                    push += away * ((reach - d) * share);
+                }
+                if (desiredSpeed > 0) {
+                    if (contactCount < kMaxContacts)
+                        contacts[contactCount] = Contact{away, d};
+                    ++contactCount;
+                }
             }
-            if (arrival != 0 && hasDestination && (o.flags & kHasDestination) &&
-                d2 < reach2 * (kTouchSlack * kTouchSlack)) {
+            if (arrival != 0 && hasDestination && (o.flags & kHasDestination) && touching) {
                 const float ddx = b.destX - o.destX;
                 const float ddz = b.destZ - o.destZ;
                 if (ddx * ddx + ddz * ddz < reach2) {
@@ -527,10 +592,23 @@ Vec2 NavigationSystem::move(std::size_t k, float dt, float maxRadius) {
         st.remaining <= st.stoppingDistance + kCrowdReach * 2.0f * b.radius) {
         arrival = 0;
     }
-    if (arrival != NavAgent::kWalking)
-        desiredSpeed = 0;
-
     Vec2 desired = dir * desiredSpeed;
+    if (arrival != NavAgent::kWalking && desiredSpeed > 0) {
+        // Counted as arrived by the crowd, but not within its own stopping distance: it still
+        // works its way round the ones in front, and stands only where it cannot get closer.
+        const float toTarget = st.toEnd >= 0 ? st.toEnd : st.remaining;
+        Vec2 slide(0.0f);
+        if (contactCount <= kMaxContacts &&
+            slideRound(dir, toTarget, contacts, contactCount, slide))
+            desired = slide * desiredSpeed;
+        else
+            desiredSpeed = 0;
+        side = 0;
+    } else if (arrival != NavAgent::kWalking) {
+        desiredSpeed = 0;
+    }
+    if (desiredSpeed == 0)
+        desired = Vec2(0.0f);
     if (desiredSpeed > 0 && side != 0) {
         const Vec2 steer = dir + right * std::clamp(side, -1.0f, 1.0f);
         desired = steer * (desiredSpeed / length(steer));

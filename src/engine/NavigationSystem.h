@@ -25,7 +25,9 @@ class World;
 // point, step aside for neighbours standing in their way, and are pushed apart where they overlap
 // (a stopped agent is never pushed: the other one gives way). An agent that touches one already
 // at the same destination counts as arrived too, so a crowd sent to one point settles around it
-// instead of shoving. Finally no agent is left inside an obstacle.
+// instead of shoving; short of its own stopping distance it still slides round the ones it
+// touches, and stands only where that gets it no closer. Finally no agent is left inside an
+// obstacle.
 //
 // Neighbours are found through a uniform grid rebuilt each step; buffers are kept, so a steady
 // number of agents allocates nothing, and a world without agents costs nothing.

@@ -138,7 +138,7 @@ TEST_F(Navigation, TurnsAtItsAngularSpeedToFaceWhereItGoes) {
 }
 
 TEST_F(Navigation, AgentsSentToOnePointSettleApart) {
-    for (int count : {2, 12}) {
+    for (int count : {2, 12, 40}) {
         std::vector<NavAgent*> crowd;
         for (int i = 0; i < count; ++i) {
             const float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(count);
@@ -157,6 +157,31 @@ TEST_F(Navigation, AgentsSentToOnePointSettleApart) {
         EXPECT_GT(nearest, 0.8f);  // two radii of 0.5 each
         for (NavAgent* a : crowd)
             world.destroy(a->gameObject());
+        frames(1);
+    }
+}
+
+TEST_F(Navigation, OneHeldUpByAnArrivedFriendGoesRoundItToItsStoppingDistance) {
+    // A unit closing on a target finds a friend already there, between them: touching it must
+    // not count as arrived while the target is still beyond its own stopping distance.
+    struct Case {
+        float offset;  // across the line from the friend to the target
+    };
+    const Case cases[] = {{0}, {0.3f}, {-0.6f}};
+    const Vec3 target(0, 0, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offset);
+        NavAgent& friendThere = agent({1, 0, 0}, 1.5f);
+        friendThere.setDestination(target);
+        NavAgent& late = agent({6, 0, c.offset}, 1.2f);
+        late.setDestination(target);
+        seconds(10);
+        EXPECT_LE(late.remainingDistance(), late.stoppingDistance() + 0.05f);
+        EXPECT_LT(glm::length(late.velocity()), 0.05f);
+        EXPECT_GT(ground(at(late), at(friendThere)), 0.9f);
+        EXPECT_LT(ground(at(friendThere), {1, 0, 0}), 0.5f);
+        world.destroy(friendThere.gameObject());
+        world.destroy(late.gameObject());
         frames(1);
     }
 }

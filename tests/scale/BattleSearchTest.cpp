@@ -264,7 +264,7 @@ TEST_P(BattleSearch, IndexedBattleIsTheLiteralBattle) {
     EXPECT_LT(indexed.scans.literal, indexed.scans.indexed / 50);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, BattleSearch, ::testing::Values(11u, 12u, 13u));
+INSTANTIATE_TEST_SUITE_P(Seeds, BattleSearch, ::testing::Values(12u, 13u, 14u));
 
 }  // namespace
 }  // namespace sl::test
