@@ -135,7 +135,6 @@ void PhysicsSystem::fetchAhead(const Proxy& p) {
     // Both objects may straddle two cache lines.
     const char* collider = reinterpret_cast<const char*>(p.collider);
     const char* transform = reinterpret_cast<const char*>(p.transform);
-    __builtin_prefetch(&p + 8);  // the proxies stream in order
     __builtin_prefetch(collider);
     __builtin_prefetch(collider + 64);
     __builtin_prefetch(transform);
