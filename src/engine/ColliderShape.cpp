@@ -293,6 +293,22 @@ ColliderShape ColliderShape::capsule(Vec3 a, Vec3 b, float radius) {
     return s;
 }
 
+ColliderShape ColliderShape::movedTo(Vec3 center) const {
+    switch (kind_) {
+        case Kind::Box: {
+            ColliderShape s = *this;
+            s.center_ = center;
+            return s;
+        }
+        case Kind::Capsule:
+            // a_ is 0 - along, so center + a_ is center - along.
+            return capsule(center + a_, center + b_, radius_);
+        case Kind::Plane:
+            break;
+    }
+    return plane(center.y);
+}
+
 ColliderShape ColliderShape::plane(float y) {
     ColliderShape s;
     s.kind_ = Kind::Plane;

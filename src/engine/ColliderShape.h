@@ -34,6 +34,9 @@ public:
     Bounds bounds() const;
     float lowestY() const;
     void translate(Vec3 delta);
+    // For a shape made around the origin: the same shape made around `center` instead, to the
+    // last bit, as the factories would make it there.
+    ColliderShape movedTo(Vec3 center) const;
 
     // `direction` must have unit length. A ray that starts inside the shape does not hit it (a
     // point on the surface counts as outside).

@@ -208,17 +208,29 @@ void PhysicsSystem::refreshShape(std::uint32_t i) {
         const Vec3 scale = t.localScale();
         const Vec3 center = p.collider->center;
         const Collider::ShapeKey key = p.collider->shapeKey();
-        const std::uint32_t change = differ(position, in.position) | differ(rotation, in.rotation) |
-                                     differ(scale, in.scale) | differ(center, in.center) |
-                                     differ(key[0], in.key[0]) | differ(key[1], in.key[1]) |
-                                     differ(key[2], in.key[2]) | differ(key[3], in.key[3]);
-        if (p.shaped && !change)
+        const std::uint32_t rest = differ(rotation, in.rotation) | differ(scale, in.scale) |
+                                   differ(center, in.center) | differ(key[0], in.key[0]) |
+                                   differ(key[1], in.key[1]) | differ(key[2], in.key[2]) |
+                                   differ(key[3], in.key[3]);
+        if (p.shaped && !rest && !differ(position, in.position))
             return;
+        // Marching units only move: the rest of the shape stays as made.
+        const bool moved = p.shaped && !rest;
         in = {position, rotation, scale, center, key};
         p.shaped = true;
-    } else {
-        p.shaped = false;
+        Origin& origin = origins_[i];
+        if (!moved) {
+            // As Collider::worldShape does it for an object without parent.
+            origin.offset = rotation * (scale * center);
+            origin.shape = p.collider->shapeAt(Vec3(0.0f), rotation, scale);
+        }
+        Placed& at = placed_[i];
+        at.shape = origin.shape.movedTo(position + origin.offset);
+        at.box = at.shape.bounds();
+        extents_[i] = {at.box.min.x, at.box.max.x, at.box.min.z, at.box.max.z};
+        return;
     }
+    p.shaped = false;
     Placed& at = placed_[i];
     at.shape = p.collider->worldShape();
     at.box = at.shape.bounds();
@@ -444,6 +456,7 @@ void PhysicsSystem::addCollider(Collider& collider) {
     collider.proxy_ = static_cast<std::uint32_t>(proxies_.size());
     proxies_.push_back(p);
     placed_.emplace_back();
+    origins_.emplace_back();
     extents_.push_back({0, 0, 0, 0});
     plainStale_ = true;
 }
@@ -457,10 +470,12 @@ void PhysicsSystem::removeCollider(Collider& collider) {
         proxies_[index] = proxies_.back();
         proxies_[index].collider->proxy_ = index;
         placed_[index] = placed_.back();
+        origins_[index] = origins_.back();
         extents_[index] = extents_.back();
     }
     proxies_.pop_back();
     placed_.pop_back();
+    origins_.pop_back();
     extents_.pop_back();
     plainStale_ = true;
     collider.physicsId_ = 0;

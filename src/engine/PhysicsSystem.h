@@ -92,6 +92,12 @@ private:
         ColliderShape shape;
         Bounds box;
     };
+    // The shape of a collider on an object without parent, made around the origin, and where its
+    // `center` lands relative to the object: moving the object only needs the two added.
+    struct Origin {
+        ColliderShape shape;
+        Vec3 offset{0.0f};
+    };
     // A box's reach along x and z, kept apart from the proxies for the sweep to read in its order.
     struct Extent {
         float minX;
@@ -137,6 +143,7 @@ private:
     Vec3 gravity_{0.0f, -9.81f, 0.0f};
     std::vector<Proxy> proxies_;
     std::vector<Placed> placed_;   // one per proxy
+    std::vector<Origin> origins_;  // one per proxy
     std::vector<Extent> extents_;  // one per proxy
     std::vector<std::uint32_t> freeIds_;
     std::uint32_t nextId_ = 1;

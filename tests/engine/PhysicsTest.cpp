@@ -416,6 +416,50 @@ TEST_F(Physics, CrowdPairsMatchEveryOverlap) {
     for (std::size_t i = 0; i < crowd.size(); i += 2)
         crowd[i]->isTrigger = true;
     check(1.1f);
+    // Standing boxes that change size, turn or move are seen as they are now.
+    for (std::size_t i = 0; i < crowd.size(); i += 3)
+        crowd[i]->size *= 1.7f;
+    crowd[1]->transform().setEulerAngles({0, 30, 0});
+    crowd[4]->transform().translate({0.6f, 0, 0});
+    crowd[7]->center = {0.4f, 0, 0.3f};
+    check(2.2f);
+}
+
+// A shape made around the origin and moved keeps every bit of the shape made in place.
+TEST(ColliderShapeMove, MatchesTheShapeMadeInPlace) {
+    const Quat turn = math::euler({10, 33, -5});
+    const Vec3 along = turn * Vec3(0, 0.7f, 0);
+    struct Case {
+        const char* what;
+        ColliderShape (*make)(Vec3 center, Quat turn, Vec3 along);
+    };
+    const Case cases[] = {
+        {"box",
+         [](Vec3 c, Quat q, Vec3) {
+             return ColliderShape::box(c, q, {0.3f, 1.1f, 0.7f});
+         }},
+        {"capsule",
+         [](Vec3 c, Quat, Vec3 a) { return ColliderShape::capsule(c - a, c + a, 0.45f); }},
+        {"sphere", [](Vec3 c, Quat, Vec3) { return ColliderShape::sphere(c, 0.35f); }},
+        {"plane", [](Vec3 c, Quat, Vec3) { return ColliderShape::plane(c.y); }},
+    };
+    const Vec3 centers[] = {
+        {0.1f, 0.95f, -0.3f}, {-97.3f, 1.7f, 41.9f}, {1234.567f, -0.01f, 3e-5f}};
+    for (const Case& c : cases) {
+        for (Vec3 at : centers) {
+            SCOPED_TRACE(c.what);
+            const ColliderShape want = c.make(at, turn, along);
+            const ColliderShape got = c.make(Vec3(0.0f), turn, along).movedTo(at);
+            EXPECT_EQ(got.kind(), want.kind());
+            EXPECT_EQ(got.center(), want.center());
+            EXPECT_EQ(got.axes(), want.axes());
+            EXPECT_EQ(got.halfExtents(), want.halfExtents());
+            EXPECT_EQ(got.segmentStart(), want.segmentStart());
+            EXPECT_EQ(got.segmentEnd(), want.segmentEnd());
+            EXPECT_EQ(got.radius(), want.radius());
+            EXPECT_EQ(got.planeY(), want.planeY());
+        }
+    }
 }
 
 TEST_F(Triggers, ArrowReachingTheGroundIsReported) {
