@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/AnimatorSystem.h"
 #include "engine/GameObject.h"
@@ -86,8 +87,31 @@ int Animator::findParameter(std::string_view name) const {
     return -1;
 }
 
+int Animator::parameterIndex(std::string_view name) const {
+    if (name.size() == lastNameSize_ &&
+        std::memcmp(name.data(), lastName_.data(), name.size()) == 0)
+        return lastParameter_;
+    const int index = findParameter(name);
+    if (index >= 0 && name.size() <= lastName_.size()) {
+        std::memcpy(lastName_.data(), name.data(), name.size());
+        lastNameSize_ = static_cast<std::uint8_t>(name.size());
+        lastParameter_ = index;
+    }
+    return index;
+}
+
+void Animator::cacheState() const {
+    const AnimatorState& state = states_[current_];
+    stateLength_ = lengths_[current_];
+    stateSpeed_ = state.speed;
+    stateLoops_ = state.loop;
+    stateHasEvents_ = !state.events.empty();
+}
+
 void Animator::resolve() const {
     dirty_ = false;
+    checkLinks_ = true;
+    lastNameSize_ = 0xFF;
     Log& log = world().log();
     const std::string owner = "Animator on \"" + gameObject().name() + "\": ";
 
@@ -132,6 +156,8 @@ void Animator::resolve() const {
 
     if (current_ >= static_cast<int>(states_.size()))
         current_ = -1;
+    if (current_ >= 0)
+        cacheState();
 }
 
 void Animator::enter(int state, double normalizedTime) const {
@@ -143,6 +169,8 @@ void Animator::enter(int state, double normalizedTime) const {
     time_ = normalizedTime;
     entered_ = true;
     ++entry_;
+    checkLinks_ = true;
+    cacheState();
 }
 
 void Animator::prepare() const {
@@ -176,17 +204,20 @@ void Animator::play(std::string_view state, int layer, float normalizedTime) {
 
 void Animator::setBool(std::string_view parameter, bool value) {
     prepare();
-    const int index = findParameter(parameter);
+    const int index = parameterIndex(parameter);
     if (index < 0) {
         reportOnce("parameter", parameter);
         return;
     }
-    values_[index] = value;
+    if ((values_[index] != 0) != value) {
+        values_[index] = value;
+        checkLinks_ = true;
+    }
 }
 
 bool Animator::getBool(std::string_view parameter) const {
     prepare();
-    const int index = findParameter(parameter);
+    const int index = parameterIndex(parameter);
     if (index < 0) {
         reportOnce("parameter", parameter);
         return false;
@@ -228,23 +259,26 @@ void Animator::advance(float deltaSeconds) {
     prepare();
     if (current_ < 0)
         return;
-    for (const Link& link : links_) {
-        if ((link.from < 0 || link.from == current_) && link.to != current_ &&
-            (values_[link.parameter] != 0) == link.value) {
-            enter(link.to, 0);
-            break;
+    if (checkLinks_) {
+        // Nothing a transition reads changes until the flag is set again.
+        checkLinks_ = false;
+        for (const Link& link : links_) {
+            if ((link.from < 0 || link.from == current_) && link.to != current_ &&
+                (values_[link.parameter] != 0) == link.value) {
+                enter(link.to, 0);
+                break;
+            }
         }
     }
-    const AnimatorState& state = states_[current_];
-    const double rate = double(speed_) * double(state.speed);
+    const double rate = double(speed_) * double(stateSpeed_);
     if (!(deltaSeconds > 0) || !(rate > 0) || !std::isfinite(rate))
         return;
     const double from = time_;
-    double to = from + double(deltaSeconds) * rate / lengths_[current_];
-    if (!state.loop)
+    double to = from + double(deltaSeconds) * rate / stateLength_;
+    if (!stateLoops_)
         to = std::min(to, 1.0);
     time_ = to;
-    if (!state.events.empty() && to > from)
+    if (stateHasEvents_ && to > from)
         fireEvents(from, to);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -83,6 +84,8 @@ private:
     void fireEvent(const std::string& function);
     int findState(std::string_view name) const;
     int findParameter(std::string_view name) const;
+    int parameterIndex(std::string_view name) const;  // findParameter behind a one-name cache
+    void cacheState() const;
     void reportOnce(std::string_view kind, std::string_view name) const;
     void changed();
 
@@ -105,6 +108,15 @@ private:
     mutable bool entered_ = false;
     mutable double time_ = 0;          // normalised
     mutable std::uint32_t entry_ = 0;  // bumped on every state entry
+    // Kept inside the object so that a frame with nothing new reads no other memory.
+    mutable bool checkLinks_ = true;  // a transition may apply: state, values or lists changed
+    mutable float stateLength_ = 1;
+    mutable float stateSpeed_ = 1;
+    mutable bool stateLoops_ = true;
+    mutable bool stateHasEvents_ = false;
+    mutable std::array<char, 22> lastName_{};
+    mutable std::uint8_t lastNameSize_ = 0xFF;  // no name cached
+    mutable int lastParameter_ = -1;
 };
 
 }  // namespace sl

@@ -58,8 +58,9 @@ public:
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}
-    virtual void update() {}
-    virtual void lateUpdate() {}
+    // The defaults note that the class has no per-frame work, so the World stops calling them.
+    virtual void update() { noUpdate_ = true; }
+    virtual void lateUpdate() { noLateUpdate_ = true; }
     virtual void onDisable() {}
     virtual void onDestroy() {}
     virtual void onTriggerEnter(Collider&) {}
@@ -75,6 +76,9 @@ private:
     bool started_ = false;
     bool live_ = false;  // onEnable delivered and onDisable not yet
     bool destroyed_ = false;
+    bool noUpdate_ = false;
+    bool noLateUpdate_ = false;
+    std::uint32_t runSlot_ = 0;  // the World's live-and-started flag for this component
 };
 
 // Game behaviours derive from this; the name keeps them apart from engine services.

@@ -24,7 +24,7 @@ public:
         GameObject* object = object_.get();
         if (!object)
             return nullptr;
-        return static_cast<T*>(object->componentBySerial(serial_));
+        return static_cast<T*>(object->componentBySerial(serial_, hint_));
     }
     T* operator->() const { return get(); }
     explicit operator bool() const { return get() != nullptr; }
@@ -37,6 +37,7 @@ public:
 private:
     ObjectRef object_;
     std::uint64_t serial_ = 0;
+    mutable std::uint32_t hint_ = 0;  // where the component was last found on its object
 };
 
 }  // namespace sl

@@ -61,4 +61,16 @@ Component* GameObject::componentBySerial(std::uint64_t serial) const {
     return nullptr;
 }
 
+Component* GameObject::componentBySerial(std::uint64_t serial, std::uint32_t& hint) const {
+    if (hint < components_.size() && components_[hint]->serial_ == serial)
+        return components_[hint]->destroyed_ ? nullptr : components_[hint].get();
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        if (components_[i]->serial_ == serial) {
+            hint = static_cast<std::uint32_t>(i);
+            return components_[i]->destroyed_ ? nullptr : components_[i].get();
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace sl

@@ -60,6 +60,8 @@ public:
     T* getComponentInParent() const;
 
     Component* componentBySerial(std::uint64_t serial) const;
+    // The same, looking first at index `hint`, which is updated to where the component was.
+    Component* componentBySerial(std::uint64_t serial, std::uint32_t& hint) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
 private:

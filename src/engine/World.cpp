@@ -100,6 +100,18 @@ void World::componentAdded(Component& component) {
     component.serial_ = nextSerial_++;
     component.type_ = types_.typeOf(component);
     components_.push_back(&component);
+    if (freeRunSlots_.empty()) {
+        component.runSlot_ = static_cast<std::uint32_t>(runnable_.size());
+        runnable_.push_back(0);
+    } else {
+        component.runSlot_ = freeRunSlots_.back();
+        freeRunSlots_.pop_back();
+        runnable_[component.runSlot_] = 0;
+    }
+    if (!updaters_.idle(component, &Component::noUpdate_))
+        updaters_.components.push_back({&component, component.runSlot_});
+    if (!lateUpdaters_.idle(component, &Component::noLateUpdate_))
+        lateUpdaters_.components.push_back({&component, component.runSlot_});
     GameObject& object = component.gameObject();
     if (buildingDepth_ > 0 || !object.activeInHierarchy() || object.destroyed())
         return;
@@ -112,6 +124,7 @@ void World::setLive(Component& component, bool live) {
     if (component.live_ == live)
         return;
     component.live_ = live;
+    refreshRunnable(component);
     if (live) {
         if (!component.started_)
             pendingStart_.push_back(&component);
@@ -412,32 +425,52 @@ void World::step(float unscaledDeltaSeconds) {
         Component* c = pendingStart_[i];
         if (c->live_ && !c->started_) {
             c->started_ = true;
+            refreshRunnable(*c);
             c->start();
         }
     }
     pendingStart_.clear();
 
-    const std::size_t updateCount = components_.size();
-    for (std::size_t i = 0; i < updateCount; ++i) {
-        Component* c = components_[i];
-        if (c->live_ && c->started_)
-            c->update();
-    }
+    runUpdates(updaters_, &Component::update, &Component::noUpdate_);
 
     scheduler_.tick(*this);
     for (std::size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->afterUpdate(*this);
 
-    const std::size_t lateCount = components_.size();
-    for (std::size_t i = 0; i < lateCount; ++i) {
-        Component* c = components_[i];
-        if (c->live_ && c->started_)
-            c->lateUpdate();
-    }
+    runUpdates(lateUpdaters_, &Component::lateUpdate, &Component::noLateUpdate_);
     for (std::size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->afterLateUpdate(*this);
 
     endOfFrame();
+}
+
+bool World::UpdateList::idle(const Component& c, bool Component::*flag) const {
+    return c.*flag ||
+           (c.type_ && std::find(idleTypes.begin(), idleTypes.end(), c.type_) != idleTypes.end());
+}
+
+void World::runUpdates(UpdateList& list, void (Component::*call)(), bool Component::*idle) {
+    // Components added meanwhile wait for the next frame, as they have not started yet.
+    const std::size_t count = list.components.size();
+    bool dropped = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Runner r = list.components[i];
+        if (!runnable_[r.slot])
+            continue;
+        Component* c = r.component;
+        (c->*call)();
+        if (c->*idle) {
+            dropped = true;
+            // The class's own default ran: the same holds for every instance, live or not.
+            if (c->type_ && std::find(list.idleTypes.begin(), list.idleTypes.end(), c->type_) ==
+                                list.idleTypes.end())
+                list.idleTypes.push_back(c->type_);
+        }
+    }
+    if (dropped) {
+        std::erase_if(list.components,
+                      [&](const Runner& r) { return list.idle(*r.component, idle); });
+    }
 }
 
 void World::destroyNow(GameObject& object) {
@@ -485,10 +518,19 @@ void World::compact() {
         return;
     needsCompact_ = false;
     auto deadComponent = [](Component* c) { return c->destroyed_; };
+    for (Component* c : components_) {
+        if (c->destroyed_) {
+            runnable_[c->runSlot_] = 0;
+            freeRunSlots_.push_back(c->runSlot_);
+        }
+    }
     components_.erase(std::remove_if(components_.begin(), components_.end(), deadComponent),
                       components_.end());
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), deadComponent),
                         pendingStart_.end());
+    auto deadRunner = [](const Runner& r) { return r.component->destroyed_; };
+    std::erase_if(updaters_.components, deadRunner);
+    std::erase_if(lateUpdaters_.components, deadRunner);
     std::vector<GameObject*> dead;
     for (GameObject* o : objects_) {
         if (o->destroyed_) {

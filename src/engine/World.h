@@ -150,6 +150,19 @@ private:
     void destroyNow(GameObject& object);
     void removeComponentNow(Component& component);
     void compact();
+    // Entries carry the component's flag slot so that a pass over idle components reads only
+    // this list and the flags, never the components themselves.
+    struct Runner {
+        Component* component;
+        std::uint32_t slot;
+    };
+    struct UpdateList {
+        std::vector<Runner> components;
+        // Classes known to have no such call of their own, so none of their instances is listed.
+        std::vector<const TypeInfo*> idleTypes;
+        bool idle(const Component& c, bool Component::*flag) const;
+    };
+    void runUpdates(UpdateList& list, void (Component::*call)(), bool Component::*idle);
     void unloadScene();
     GameObject* buildObject(const nlohmann::json& node, Transform* parent, const std::string& file,
                             const std::string& pointer, GameObject* fileRoot, Building& building);
@@ -171,6 +184,12 @@ private:
     std::vector<GameObject*> objects_;
     std::vector<Component*> components_;
     std::vector<Component*> pendingStart_;
+    // Creation order, less the components found to have no update() or lateUpdate() of their own.
+    UpdateList updaters_;
+    UpdateList lateUpdaters_;
+    std::vector<std::uint8_t> runnable_;  // by Component::runSlot_: live and started
+    std::vector<std::uint32_t> freeRunSlots_;
+    void refreshRunnable(const Component& c) { runnable_[c.runSlot_] = c.live_ && c.started_; }
     std::vector<PendingDestroy> pendingDestroy_;
     std::vector<ObjectId> destroyQueue_;
     std::vector<Component*> componentRemovals_;
