@@ -127,7 +127,7 @@ void Animator::resolve() const {
 
     // Keep the values of parameters that survive the change.
     std::vector<std::string> oldNames = std::move(parameterNames_);
-    std::vector<char> oldValues = std::move(values_);
+    std::string oldValues = std::move(values_);
     parameterNames_.clear();
     values_.clear();
     auto declare = [&](const std::string& name) {

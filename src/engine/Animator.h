@@ -89,34 +89,36 @@ private:
     void reportOnce(std::string_view kind, std::string_view name) const;
     void changed();
 
+    // What a frame reads, first and together: a frame with nothing new reads no other memory.
+    mutable bool dirty_ = true;  // the lists below changed since they were last resolved
+    mutable bool entered_ = false;
+    mutable bool checkLinks_ = true;  // a transition may apply: state, values or lists changed
+    mutable bool stateLoops_ = true;
+    mutable bool stateHasEvents_ = false;
+    mutable std::uint8_t lastNameSize_ = 0xFF;  // no name cached
+    mutable int current_ = -1;
+    mutable float stateLength_ = 1;
+    mutable float stateSpeed_ = 1;
+    float speed_ = 1;
+    mutable double time_ = 0;  // normalised
+    // A string so that the values of up to 15 parameters live inside the object (short-string
+    // storage), which the per-frame set and get then read without another cache miss.
+    mutable std::string values_;
+    mutable int lastParameter_ = -1;
+    mutable std::array<char, 22> lastName_{};
+    mutable std::uint32_t entry_ = 0;  // bumped on every state entry
+
     std::vector<AnimatorState> states_;
     std::vector<std::string> parameters_;
     std::vector<AnimatorTransition> transitions_;
     std::string defaultState_;
-    float speed_ = 1;
 
     // Derived from the lists above whenever they change.
-    mutable bool dirty_ = true;
     mutable std::uint32_t layout_ = 0;  // bumped by every change of the lists
     mutable std::vector<std::string> parameterNames_;
-    mutable std::vector<char> values_;
     mutable std::vector<Link> links_;
     mutable std::vector<float> lengths_;  // checked lengths, seconds
     mutable std::vector<std::string> reported_;
-
-    mutable int current_ = -1;
-    mutable bool entered_ = false;
-    mutable double time_ = 0;          // normalised
-    mutable std::uint32_t entry_ = 0;  // bumped on every state entry
-    // Kept inside the object so that a frame with nothing new reads no other memory.
-    mutable bool checkLinks_ = true;  // a transition may apply: state, values or lists changed
-    mutable float stateLength_ = 1;
-    mutable float stateSpeed_ = 1;
-    mutable bool stateLoops_ = true;
-    mutable bool stateHasEvents_ = false;
-    mutable std::array<char, 22> lastName_{};
-    mutable std::uint8_t lastNameSize_ = 0xFF;  // no name cached
-    mutable int lastParameter_ = -1;
 };
 
 }  // namespace sl

@@ -6,14 +6,6 @@
 
 namespace sl {
 
-Transform& Component::transform() const {
-    return owner_->transform();
-}
-
-World& Component::world() const {
-    return owner_->world();
-}
-
 void Component::setEnabled(bool value) {
     if (enabled_ == value)
         return;

@@ -34,8 +34,8 @@ public:
     Component& operator=(const Component&) = delete;
 
     GameObject& gameObject() const { return *owner_; }
-    Transform& transform() const;
-    World& world() const;
+    Transform& transform() const { return *transform_; }
+    World& world() const { return *world_; }
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool value);
@@ -69,6 +69,9 @@ private:
     friend class World;
     friend class GameObject;
     GameObject* owner_ = nullptr;
+    // The owner's, without reading the owner.
+    World* world_ = nullptr;
+    Transform* transform_ = nullptr;
     const TypeInfo* type_ = nullptr;
     std::uint64_t serial_ = 0;
     bool enabled_ = true;

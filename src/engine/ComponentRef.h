@@ -24,7 +24,13 @@ public:
         GameObject* object = object_.get();
         if (!object)
             return nullptr;
-        return static_cast<T*>(object->componentBySerial(serial_, hint_));
+        // Found before, and no component of the object has been destroyed since.
+        if (object == cachedOwner_ && object->componentsVersion() == cachedVersion_)
+            return cached_;
+        cached_ = static_cast<T*>(object->componentBySerial(serial_));
+        cachedOwner_ = object;
+        cachedVersion_ = object->componentsVersion();
+        return cached_;
     }
     T* operator->() const { return get(); }
     explicit operator bool() const { return get() != nullptr; }
@@ -37,7 +43,9 @@ public:
 private:
     ObjectRef object_;
     std::uint64_t serial_ = 0;
-    mutable std::uint32_t hint_ = 0;  // where the component was last found on its object
+    mutable T* cached_ = nullptr;
+    mutable const GameObject* cachedOwner_ = nullptr;
+    mutable std::uint64_t cachedVersion_ = 0;
 };
 
 }  // namespace sl

@@ -5,7 +5,7 @@
 namespace sl {
 
 GameObject::GameObject(World& world, ObjectId id, std::string name)
-    : world_(&world), id_(id), name_(std::move(name)), transform_(*this) {}
+    : world_(&world), id_(id), transform_(*this), name_(std::move(name)) {}
 
 GameObject::~GameObject() = default;
 
@@ -42,6 +42,8 @@ Component* GameObject::addComponent(std::unique_ptr<Component> component) {
         return nullptr;
     Component* c = component.get();
     c->owner_ = this;
+    c->world_ = world_;
+    c->transform_ = &transform_;
     components_.push_back(std::move(component));
     world_->componentAdded(*c);
     return c;
@@ -57,18 +59,6 @@ Component* GameObject::componentBySerial(std::uint64_t serial) const {
     for (const auto& c : components_) {
         if (c->serial_ == serial)
             return c->destroyed_ ? nullptr : c.get();
-    }
-    return nullptr;
-}
-
-Component* GameObject::componentBySerial(std::uint64_t serial, std::uint32_t& hint) const {
-    if (hint < components_.size() && components_[hint]->serial_ == serial)
-        return components_[hint]->destroyed_ ? nullptr : components_[hint].get();
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        if (components_[i]->serial_ == serial) {
-            hint = static_cast<std::uint32_t>(i);
-            return components_[i]->destroyed_ ? nullptr : components_[i].get();
-        }
     }
     return nullptr;
 }

@@ -60,8 +60,8 @@ public:
     T* getComponentInParent() const;
 
     Component* componentBySerial(std::uint64_t serial) const;
-    // The same, looking first at index `hint`, which is updated to where the component was.
-    Component* componentBySerial(std::uint64_t serial, std::uint32_t& hint) const;
+    // Changes whenever a component of this object is destroyed; never repeats within a world.
+    std::uint64_t componentsVersion() const { return componentsVersion_; }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
 private:
@@ -71,6 +71,8 @@ private:
 
     World* world_;
     ObjectId id_;
+    std::uint64_t componentsVersion_ = 0;
+    Transform transform_;  // next to the header fields: most frames read little else
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
@@ -78,7 +80,6 @@ private:
     bool activeInHierarchy_ = true;
     bool destroyed_ = false;
     bool awoken_ = false;
-    Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -77,6 +77,7 @@ GameObject& World::allocate(std::string name) {
     slot.object =
         std::make_unique<GameObject>(*this, ObjectId{index, slot.generation}, std::move(name));
     objects_.push_back(slot.object.get());
+    componentsChanged(*slot.object);
     return *slot.object;
 }
 
@@ -453,7 +454,17 @@ void World::runUpdates(UpdateList& list, void (Component::*call)(), bool Compone
     // Components added meanwhile wait for the next frame, as they have not started yet.
     const std::size_t count = list.components.size();
     bool dropped = false;
+    // Most of a frame is waiting for memory: ask for a component some calls early, and for its
+    // object once the component itself has arrived.
+    constexpr std::size_t kAhead = 8;
     for (std::size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) {
+            const char* next = reinterpret_cast<const char*>(list.components[i + kAhead].component);
+            for (int line = 0; line < 4; ++line)
+                __builtin_prefetch(next + 64 * line);
+        }
+        if (i + kAhead / 2 < count)
+            __builtin_prefetch(list.components[i + kAhead / 2].component->owner_);
         const Runner r = list.components[i];
         if (!runnable_[r.slot])
             continue;
@@ -498,6 +509,7 @@ void World::destroyNow(GameObject& object) {
             if (c.awoken_ && !c.destroyed_)
                 c.onDestroy();
             c.destroyed_ = true;
+            componentsChanged(*o);
         }
     }
     needsCompact_ = true;
@@ -510,6 +522,7 @@ void World::removeComponentNow(Component& component) {
     if (component.awoken_)
         component.onDestroy();
     component.destroyed_ = true;
+    componentsChanged(component.gameObject());
     needsCompact_ = true;
 }
 

@@ -189,6 +189,10 @@ private:
     UpdateList lateUpdaters_;
     std::vector<std::uint8_t> runnable_;  // by Component::runSlot_: live and started
     std::vector<std::uint32_t> freeRunSlots_;
+    std::uint64_t nextComponentsVersion_ = 1;
+    void componentsChanged(GameObject& object) {
+        object.componentsVersion_ = nextComponentsVersion_++;
+    }
     void refreshRunnable(const Component& c) { runnable_[c.runSlot_] = c.live_ && c.started_; }
     std::vector<PendingDestroy> pendingDestroy_;
     std::vector<ObjectId> destroyQueue_;

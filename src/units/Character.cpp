@@ -118,8 +118,9 @@ GameModel::TroopList* Character::opponentsList() {
 }
 
 NavAgent* Character::navAgent() {
-    if (!agent)
-        agent = Ref<NavAgent>(gameObject().getComponent<NavAgent>());
+    if (NavAgent* found = agent.get())
+        return found;
+    agent = Ref<NavAgent>(gameObject().getComponent<NavAgent>());
     return agent.get();
 }
 

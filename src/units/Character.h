@@ -34,6 +34,14 @@ class Transform;
 // its first frame.
 class Character : public Behaviour {
 public:
+    using Step = void (Character::*)();
+
+private:
+    // Read every frame by every unit: kept together at the front of the object.
+    Step _action = &Character::ActionNoAction;
+    bool dead_ = false;
+
+public:
     static constexpr const char* kTypeName = "Character";
     static void reflect(TypeBuilder<Character>& t);
 
@@ -46,41 +54,42 @@ public:
     float lives = 100;
     float damage = 10;             // per second of contact
     float minAttackDistance = 30;  // engagement radius
+    float _aiTimer = 0;
+    float _aiRefresh = 0.444f;  // not a design-time value
+    bool wizardSpawns = false;
+    bool _isEnemy = false;
+    ObjectRef currentTarget;
+    ObjectRef health;
+    Ref<NavAgent> agent;
+    Ref<ParticleSystem> dustEffect;
+    std::vector<Ref<Animator>> animators;
+    // Less often read from here on.
     TemplateRef dieParticles;
     bool selected = false;
-    ObjectRef currentTarget;
     Vec3 castleAttackPosition{0.0f};
     bool wizard = false;
     Ref<ParticleSystem> spawnEffect;
     TemplateRef skeleton;
     std::int32_t skeletonAmount = 0;
     float newSkeletonsWaitTime = 5;
-    Ref<NavAgent> agent;
     GameModel::TroopList enemies;  // shares the scanned list's buffer
-    ObjectRef health;
     ObjectRef healthbar;
     ObjectRef selectedObject;
     bool goingToClickedPos = false;
     float startLives = 0;
     float defaultStoppingDistance = 0;
-    bool wizardSpawns = false;
-    std::vector<Ref<Animator>> animators;
-    Ref<ParticleSystem> dustEffect;
     Vec3 defensePos{0.0f};
     bool _goldCollector = false;
     float _collectedGold = 0;
     Ref<ResourceBucketVisuals> _resourceBucket;
     Material _enemyMaterial;
     std::vector<Ref<MeshRenderer>> _renderers;
-    bool _isEnemy = false;
     Ref<SoundsGroup> _goldMiningSounds;
     ObjectRef _skeletonSpawnPos;
     bool _useEnemyMaterials = true;
     float defenseRange = 50;  // not a design-time value
     ObjectRef _targetResourceGatePosition;
     Ref<GoldResource> _targetGoldResource;
-    float _aiTimer = 0;
-    float _aiRefresh = 0.444f;  // not a design-time value
 
     // Carried by the templates; no single-player step reads them.
     float castleStoppingDistance = 0;
@@ -117,7 +126,6 @@ public:
     static float damageMultiplier(UnitTypes attacker, UnitTypes target);
 
     // The current step, as a member so that tests and tools can tell which one runs.
-    using Step = void (Character::*)();
     Step currentStep() const { return _action; }
 
     void ActionNoAction() {}
@@ -147,10 +155,8 @@ private:
     void logIfGiant(const char* line);
     void setDustActive(bool active);
 
-    Step _action = &Character::ActionNoAction;
     bool subscribed_ = false;
     bool subscribedAsEnemy_ = false;
-    bool dead_ = false;
 };
 
 }  // namespace sl
