@@ -9,6 +9,7 @@
 #include "engine/AnimatorState.h"
 #include "engine/AnimatorTransition.h"
 #include "engine/Component.h"
+#include "engine/ComponentList.h"
 #include "engine/TypeRegistry.h"
 
 namespace sl {
@@ -26,6 +27,8 @@ namespace sl {
 class Animator : public Component {
 public:
     static constexpr const char* kTypeName = "Animator";
+    // Where its system's list holds it.
+    std::size_t systemListPlace = kUnlisted;
     static void reflect(TypeBuilder<Animator>& t) {
         t.field("states", &Animator::states_)
             .field("parameters", &Animator::parameters_)

@@ -4,12 +4,12 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Animator.h"
 #include "engine/ComponentList.h"
 #include "engine/System.h"
 
 namespace sl {
 
-class Animator;
 class GameObject;
 
 // Advances every enabled Animator once a frame, after update() and the timed callbacks, on scaled
@@ -27,7 +27,7 @@ public:
     void reportMissingReceiver(std::string_view function, const GameObject& object);
 
 private:
-    ComponentList<Animator> animators_;
+    ComponentList<Animator, &Animator::systemListPlace> animators_;
     std::vector<std::string> reported_;
 };
 

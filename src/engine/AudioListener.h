@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/ComponentList.h"
 
 namespace sl {
 
@@ -9,6 +10,8 @@ namespace sl {
 class AudioListener : public Component {
 public:
     static constexpr const char* kTypeName = "AudioListener";
+    // Where its system's list holds it.
+    std::size_t systemListPlace = kUnlisted;
 
     void onEnable() override;
     void onDisable() override;

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "engine/AudioBackend.h"
+#include "engine/AudioListener.h"
 #include "engine/ComponentList.h"
 #include "engine/System.h"
 #include "engine/VoiceParams.h"
 
 namespace sl {
 
-class AudioListener;
 class AudioSource;
 
 // Every sound that plays: the voices of the AudioSources, started at the end of the frame on the
@@ -79,7 +79,7 @@ private:
     std::unordered_map<std::string, float> clipLengths_;
     std::shared_ptr<AudioBackend> backend_;
     float masterVolume_ = 1;
-    ComponentList<AudioListener> listeners_;
+    ComponentList<AudioListener, &AudioListener::systemListPlace> listeners_;
 };
 
 }  // namespace sl

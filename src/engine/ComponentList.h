@@ -1,47 +1,51 @@
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 namespace sl {
 
 // The live components a System steps, in the order they were enabled. Components add themselves in
-// onEnable() and remove themselves in onDisable(); a removal during forEach() (a callback that
-// disables an object) leaves a hole that is closed once the walk is over, and a component added
-// during the walk is first visited on the next one.
-template <class T>
+// onEnable() and remove themselves in onDisable(); a removal leaves a hole, closed in one pass
+// before or after the next walk, and a component added during forEach() is first visited on the
+// next one.
+//
+// Each component keeps its own place in the list (the member `Place`, kUnlisted when not listed),
+// so adding and removing cost the same however many components there are.
+inline constexpr std::size_t kUnlisted = std::numeric_limits<std::size_t>::max();
+
+template <class T, std::size_t T::*Place>
 class ComponentList {
 public:
     void add(T& component) {
-        if (std::find(items_.begin(), items_.end(), &component) == items_.end())
-            items_.push_back(&component);
+        if (component.*Place != kUnlisted)
+            return;
+        component.*Place = items_.size();
+        items_.push_back(&component);
     }
 
     void remove(T& component) {
-        auto it = std::find(items_.begin(), items_.end(), &component);
-        if (it == items_.end())
+        const std::size_t at = component.*Place;
+        if (at == kUnlisted || at >= items_.size() || items_[at] != &component)
             return;
-        if (walking_ > 0) {
-            *it = nullptr;
-            holes_ = true;
-        } else {
-            items_.erase(it);
-        }
+        items_[at] = nullptr;
+        component.*Place = kUnlisted;
+        holes_ = true;
     }
 
     template <class F>
     void forEach(F&& visit) {
+        if (walking_ == 0)
+            close();
         ++walking_;
         const std::size_t count = items_.size();
         for (std::size_t i = 0; i < count; ++i) {
             if (T* item = items_[i])
                 visit(*item);
         }
-        if (--walking_ == 0 && holes_) {
-            items_.erase(std::remove(items_.begin(), items_.end(), nullptr), items_.end());
-            holes_ = false;
-        }
+        if (--walking_ == 0)
+            close();
     }
 
     // The first live component, or nullptr.
@@ -53,14 +57,34 @@ public:
         return nullptr;
     }
 
-    std::size_t size() const {
-        return static_cast<std::size_t>(std::count_if(
-            items_.begin(), items_.end(), [](const T* item) { return item != nullptr; }));
-    }
+    std::size_t size() const { return items_.size() - holes(); }
     bool empty() const { return first() == nullptr; }
     void reserve(std::size_t n) { items_.reserve(n); }
 
 private:
+    std::size_t holes() const {
+        std::size_t n = 0;
+        if (holes_) {
+            for (const T* item : items_)
+                n += item == nullptr;
+        }
+        return n;
+    }
+    // Closes the holes, keeping the order.
+    void close() {
+        if (!holes_)
+            return;
+        holes_ = false;
+        std::size_t kept = 0;
+        for (T* item : items_) {
+            if (item) {
+                item->*Place = kept;
+                items_[kept++] = item;
+            }
+        }
+        items_.resize(kept);
+    }
+
     std::vector<T*> items_;
     int walking_ = 0;
     bool holes_ = false;

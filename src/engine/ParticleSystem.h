@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/ComponentList.h"
 #include "engine/Math.h"
 #include "engine/TypeRegistry.h"
 
@@ -14,6 +15,8 @@ namespace sl {
 class ParticleSystem : public Component {
 public:
     static constexpr const char* kTypeName = "ParticleSystem";
+    // Where its system's list holds it.
+    std::size_t systemListPlace = kUnlisted;
     static void reflect(TypeBuilder<ParticleSystem>& t) {
         t.field("duration", &ParticleSystem::duration)
             .field("loop", &ParticleSystem::loop)

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "engine/ComponentList.h"
+#include "engine/ParticleSystem.h"
 #include "engine/System.h"
 
 namespace sl {
-
-class ParticleSystem;
 
 // Runs the clocks of the playing particle effects on scaled time, after update().
 class ParticleSystemSystem : public System {
@@ -17,7 +16,7 @@ public:
     void afterUpdate(World& world) override;
 
 private:
-    ComponentList<ParticleSystem> effects_;
+    ComponentList<ParticleSystem, &ParticleSystem::systemListPlace> effects_;
 };
 
 }  // namespace sl
