@@ -24,11 +24,11 @@ public:
         GameObject* object = object_.get();
         if (!object)
             return nullptr;
-        // Found before, and no component of the object has been destroyed since.
-        if (object == cachedOwner_ && object->componentsVersion() == cachedVersion_)
+        // Found on this very object before (versions never repeat within a world), and no
+        // component of it has been destroyed since.
+        if (cachedVersion_ != 0 && object->componentsVersion() == cachedVersion_)
             return cached_;
         cached_ = static_cast<T*>(object->componentBySerial(serial_));
-        cachedOwner_ = object;
         cachedVersion_ = object->componentsVersion();
         return cached_;
     }
@@ -44,8 +44,7 @@ private:
     ObjectRef object_;
     std::uint64_t serial_ = 0;
     mutable T* cached_ = nullptr;
-    mutable const GameObject* cachedOwner_ = nullptr;
-    mutable std::uint64_t cachedVersion_ = 0;
+    mutable std::uint64_t cachedVersion_ = 0;  // 0: nothing cached
 };
 
 }  // namespace sl
