@@ -84,6 +84,13 @@ struct Contact {
     float distance;
 };
 
+// The same as first seen, made into a contact only if the crowd holds the agent up.
+struct Touch {
+    Vec2 offset;  // from the other one to the agent
+    float distance2;
+    std::uint32_t other;  // its index, for two on one spot
+};
+
 // Where an agent held up by touching `contacts` (normals pointing from each one to it, and the
 // distances) can go so as to get closer: straight on if none is in front, else along the tangent
 // of one in front that leads into none of the others. Its length is the share of `dir` kept, at
@@ -460,7 +467,8 @@ void NavigationSystem::gather(World& world, std::size_t i, int& searches) {
     }
     // Brakes so as to come to rest on the stopping distance.
     const float gap = remaining - s.stoppingDistance;
-    st.desiredSpeed = std::min(s.speed, std::sqrt(2.0f * s.acceleration * gap));
+    const float brake2 = 2.0f * s.acceleration * gap;
+    st.desiredSpeed = brake2 >= s.speed * s.speed ? s.speed : std::sqrt(brake2);
     if (st.desiredSpeed > 0)
         b.flags |= kMoving;
 }
@@ -529,8 +537,8 @@ Vec2 NavigationSystem::move(std::size_t k, float dt, float maxRadius) {
     std::uint8_t arrival = (b.flags & kThere) ? 0 : NavAgent::kWalking;
     bool crowded = false;  // touching one bound for the same destination
     // Who it touches, kept while it wants to walk, in case the crowd holds it up.
-    Contact contacts[kMaxContacts];
-    std::size_t contactCount = 0;
+    Touch touches[kMaxContacts];
+    std::size_t touchCount = 0;
     if (maxRadius > 0) {
         const float query = (b.radius + maxRadius) * kLookAhead;
         const float query2 = query * query;
@@ -547,18 +555,16 @@ Vec2 NavigationSystem::move(std::size_t k, float dt, float maxRadius) {
                 return;
             const float reach2 = reach * reach;
             const bool touching = d2 < reach2 * (kTouchSlack * kTouchSlack);
-            if (touching && (d2 < reach2 || desiredSpeed > 0)) {
+            if (d2 < reach2) {
                 const float d = std::sqrt(d2);
                 const Vec2 away = d > 1e-5f ? Vec2(dx, dz) / d : splitDirection(i, o.index);
-                if (d2 < reach2) {
-                    const float share = (o.flags & kStopped) ? 1.0f : 0.5f;
-                    push += away * ((reach - d) * share);
-                }
-                if (desiredSpeed > 0) {
-                    if (contactCount < kMaxContacts)
-                        contacts[contactCount] = Contact{away, d};
-                    ++contactCount;
-                }
+                const float share = (o.flags & kStopped) ? 1.0f : 0.5f;
+                push += away * ((reach - d) * share);
+            }
+            if (touching && desiredSpeed > 0) {
+                if (touchCount < kMaxContacts)
+                    touches[touchCount] = Touch{Vec2(dx, dz), d2, o.index};
+                ++touchCount;
             }
             if (arrival != 0 && hasDestination && (o.flags & kHasDestination) && touching) {
                 const float ddx = b.destX - o.destX;
@@ -598,8 +604,15 @@ Vec2 NavigationSystem::move(std::size_t k, float dt, float maxRadius) {
         // works its way round the ones in front, and stands only where it cannot get closer.
         const float toTarget = st.toEnd >= 0 ? st.toEnd : st.remaining;
         Vec2 slide(0.0f);
-        if (contactCount <= kMaxContacts &&
-            slideRound(dir, toTarget, contacts, contactCount, slide))
+        Contact contacts[kMaxContacts];
+        const std::size_t count = std::min(touchCount, kMaxContacts);
+        for (std::size_t c = 0; c < count; ++c) {
+            const Touch& t = touches[c];
+            const float d = std::sqrt(t.distance2);
+            contacts[c].normal = d > 1e-5f ? t.offset / d : splitDirection(i, t.other);
+            contacts[c].distance = d;
+        }
+        if (touchCount <= kMaxContacts && slideRound(dir, toTarget, contacts, count, slide))
             desired = slide * desiredSpeed;
         else
             desiredSpeed = 0;
@@ -613,34 +626,35 @@ Vec2 NavigationSystem::move(std::size_t k, float dt, float maxRadius) {
         const Vec2 steer = dir + right * std::clamp(side, -1.0f, 1.0f);
         desired = steer * (desiredSpeed / length(steer));
     }
+    // Lengths are compared squared and taken only where needed: most agents walk on steadily.
     Vec2 v(st.vx, st.vz);
     const Vec2 dv = desired - v;
-    const float dvLen = length(dv);
+    const float dv2 = dot(dv, dv);
     const float maxDv = st.acceleration * dt;
-    v = dvLen > maxDv ? v + dv * (maxDv / dvLen) : desired;
+    v = dv2 > maxDv * maxDv ? v + dv * (maxDv / std::sqrt(dv2)) : desired;
     Vec2 stepMove = v * dt;
     if (st.toEnd >= 0) {
         // Never walks past the destination.
-        const float stepLen = length(stepMove);
-        if (stepLen > st.toEnd && stepLen > 0) {
-            stepMove *= st.toEnd / stepLen;
+        const float step2 = dot(stepMove, stepMove);
+        if (step2 > st.toEnd * st.toEnd && step2 > 0) {
+            stepMove *= st.toEnd / std::sqrt(step2);
             v = stepMove / dt;
         }
     }
     push *= kPushRelax;
-    const float pushLen = length(push);
+    const float push2 = dot(push, push);
     const float maxPush = std::max(b.radius * 0.5f, 0.01f);
-    if (pushLen > maxPush)
-        push *= maxPush / pushLen;
+    if (push2 > maxPush * maxPush)
+        push *= maxPush / std::sqrt(push2);
     // Pushed back by others, it goes only as fast as it gets on.
     bool blocked = false;
-    const float vLen = length(v);
-    if (vLen > 0) {
-        const Vec2 made = (stepMove + push) / dt;
-        const float along = (made.x * v.x + made.y * v.y) / vLen;
-        if (along < vLen) {
-            v *= std::max(along, 0.0f) / vLen;
-            blocked = desiredSpeed > 0 && along < 0.5f * vLen;
+    const float v2 = dot(v, v);
+    if (v2 > 0) {
+        // How far it got along its velocity, in lengths of that velocity squared.
+        const float made = dot((stepMove + push) / dt, v);
+        if (made < v2) {
+            v *= std::max(made, 0.0f) / v2;
+            blocked = desiredSpeed > 0 && made < 0.5f * v2;
         }
     }
     s.blocked = blocked ? static_cast<std::uint8_t>(std::min(st.blocked + 1, 255)) : 0;
