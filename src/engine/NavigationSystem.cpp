@@ -64,13 +64,14 @@ Vec2 splitDirection(std::size_t i, std::size_t j) {
 // Turns about the vertical towards the direction of travel; false if already facing it.
 bool turn(Quat& rotation, float angularSpeed, Vec2 velocity, float dt) {
     const Quat q = rotation;
-    const Vec3 f = q * Vec3(0, 0, 1);
+    // The facing (+z turned by q) on the ground, written out: most agents already face their way.
+    const float fx = 2.0f * (q.x * q.z + q.w * q.y);
+    const float fz = 1.0f - 2.0f * (q.x * q.x + q.y * q.y);
     // Signed angle from the facing on the ground to the velocity; positive turns +z towards +x.
-    const float cross = f.z * velocity.x - f.x * velocity.y;
-    const float dot = f.x * velocity.x + f.z * velocity.y;
-    const float scale =
-        std::sqrt((f.x * f.x + f.z * f.z) * (velocity.x * velocity.x + velocity.y * velocity.y));
-    if (dot > 0 && std::abs(cross) < 1e-4f * scale)
+    const float cross = fz * velocity.x - fx * velocity.y;
+    const float dot = fx * velocity.x + fz * velocity.y;
+    const float scale2 = (fx * fx + fz * fz) * (velocity.x * velocity.x + velocity.y * velocity.y);
+    if (dot > 0 && cross * cross < 1e-8f * scale2)
         return false;
     const float delta = std::atan2(cross, dot) * math::kRad2Deg;
     const float maxTurn = angularSpeed * dt;
