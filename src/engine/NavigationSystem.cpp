@@ -252,8 +252,9 @@ void NavigationSystem::tidyAgents() {
     for (std::size_t i = 0; i < agents_.size(); ++i)
         agents_[i]->slot_ = static_cast<std::int32_t>(i);
     if (agentsUnsorted_) {
-        // Re-enabled agents go back to their place; rare, so the state follows by a copy.
-        std::vector<Agent> old = state_;
+        // Re-enabled agents go back to their place; the state follows by a copy.
+        std::vector<Agent>& old = stateScratch_;
+        old = state_;
         std::sort(agents_.begin(), agents_.end(),
                   [](const NavAgent* a, const NavAgent* b) { return a->serial() < b->serial(); });
         for (std::size_t i = 0; i < agents_.size(); ++i) {

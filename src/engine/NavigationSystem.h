@@ -110,6 +110,7 @@ private:
 
     std::vector<NavAgent*> agents_;  // creation order; null where one left since the last step
     std::vector<Agent> state_;       // by agents_
+    std::vector<Agent> stateScratch_;
     std::size_t liveAgents_ = 0;
     bool agentsHoled_ = false;
     bool agentsUnsorted_ = false;

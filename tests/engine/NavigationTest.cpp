@@ -229,6 +229,28 @@ TEST_F(Navigation, OthersWalkRoundAStoppedAgentThatHoldsItsGround) {
     EXPECT_LT(ground(at(walker), {10, 0, 0}), 1e-3f);
 }
 
+TEST_F(Navigation, ADisabledAgentHoldsItsPlaceAndWalksOnWhenEnabledAgain) {
+    NavAgent& first = agent({0, 0, 0});
+    NavAgent& second = agent({0, 0, 4});
+    first.setDestination({10, 0, 0});
+    second.setDestination({10, 0, 4});
+    seconds(1);
+    const Vec3 left = at(first);
+    const Vec3 velocity = first.velocity();
+    first.setEnabled(false);
+    seconds(1);
+    EXPECT_EQ(at(first), left);
+    EXPECT_EQ(first.velocity(), velocity);  // as it was when it left
+    EXPECT_EQ(world.system<NavigationSystem>().agentCount(), 1u);
+    first.setSpeed(2);  // changed while away
+    first.setEnabled(true);
+    seconds(1);
+    EXPECT_NEAR(glm::length(first.velocity()), 2.0f, 1e-3f);
+    seconds(8);
+    EXPECT_LT(ground(at(first), {10, 0, 0}), 1e-3f);
+    EXPECT_LT(ground(at(second), {10, 0, 4}), 1e-3f);
+}
+
 TEST_F(Navigation, TimeScaleZeroFreezesAgents) {
     NavAgent& a = agent({0, 0, 0});
     a.setDestination({0, 0, -20});
