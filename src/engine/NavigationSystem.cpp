@@ -394,7 +394,6 @@ void NavigationSystem::gather(World& world, std::size_t i, int& searches) {
     Step& st = steps_[i];
     st.vx = s.vx;
     st.vz = s.vz;
-    st.speed = s.speed;
     st.acceleration = s.acceleration;
     st.angularSpeed = s.angularSpeed;
     st.stoppingDistance = s.stoppingDistance;

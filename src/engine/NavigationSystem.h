@@ -78,7 +78,7 @@ private:
     // agent's memory than its neighbours'.
     struct Step {
         float vx, vz;
-        float speed, acceleration, angularSpeed, stoppingDistance;
+        float acceleration, angularSpeed, stoppingDistance;
         std::uint8_t blocked;
         float y;
         float desiredSpeed;
