@@ -40,7 +40,13 @@ public:
             close();
         ++walking_;
         const std::size_t count = items_.size();
+        constexpr std::size_t kAhead = 8;  // the walk waits for memory: ask for it early
         for (std::size_t i = 0; i < count; ++i) {
+            if (i + kAhead < count && items_[i + kAhead]) {
+                const char* next = reinterpret_cast<const char*>(items_[i + kAhead]);
+                __builtin_prefetch(next);
+                __builtin_prefetch(next + 64);  // past the Component fields
+            }
             if (T* item = items_[i])
                 visit(*item);
         }
