@@ -42,6 +42,22 @@ public:
     }
 };
 
+// A thin trigger capsule flying at `velocity` along its axis `direction`, wrapped by W.
+template <class W>
+void addArrow(sl::World& world, sl::Vec3 at, sl::Vec3 velocity, int direction) {
+    sl::GameObject& a = world.createObject("arrow");
+    a.transform().setPosition(at);
+    auto& body = a.addComponent<sl::Rigidbody>();
+    body.useGravity = false;
+    body.velocity = velocity;
+    auto& c = a.addComponent<sl::CapsuleCollider>();
+    c.isTrigger = true;
+    c.radius = 0.05f;
+    c.height = 1;
+    c.direction = direction;
+    a.addComponent<W>();
+}
+
 // Units in a strip along x on the ground, and arrows flying through them.
 void buildBattle(sl::World& world, int units, int arrows) {
     world.createObject("Battle ground").addComponent<sl::PlaneCollider>();
@@ -51,17 +67,8 @@ void buildBattle(sl::World& world, int units, int arrows) {
         u.addComponent<sl::BoxCollider>().size = {1, 2, 1};
     }
     for (int i = 0; i < arrows; ++i) {
-        sl::GameObject& a = world.createObject("arrow");
-        a.transform().setPosition({-200.0f + 400.0f * i / arrows, 1.5f, float(i % 20) * 2 - 20});
-        auto& body = a.addComponent<sl::Rigidbody>();
-        body.useGravity = false;
-        body.velocity = {30, 0, 0};
-        auto& c = a.addComponent<sl::CapsuleCollider>();
-        c.isTrigger = true;
-        c.radius = 0.05f;
-        c.height = 1;
-        c.direction = 0;
-        a.addComponent<Wrap>();
+        addArrow<Wrap>(world, {-200.0f + 400.0f * i / arrows, 1.5f, float(i % 20) * 2 - 20},
+                       {30, 0, 0}, 0);
     }
 }
 
@@ -112,19 +119,8 @@ void BM_CrowdStep(benchmark::State& state) {
             units.push_back(&u.transform());
         }
     }
-    for (int i = 0; i < int(state.range(1)); ++i) {
-        sl::GameObject& a = world.createObject("arrow");
-        a.transform().setPosition({-100.0f + 200.0f * i / state.range(1), 1.5f, -200});
-        auto& body = a.addComponent<sl::Rigidbody>();
-        body.useGravity = false;
-        body.velocity = {0, 0, 30};
-        auto& c = a.addComponent<sl::CapsuleCollider>();
-        c.isTrigger = true;
-        c.radius = 0.05f;
-        c.height = 1;
-        c.direction = 2;
-        a.addComponent<WrapZ>();
-    }
+    for (int i = 0; i < int(state.range(1)); ++i)
+        addArrow<WrapZ>(world, {-100.0f + 200.0f * i / state.range(1), 1.5f, -200}, {0, 0, 30}, 2);
     for (int i = 0; i < 100; ++i)
         world.step(0);
     const bool marching = state.range(0) != 0;
