@@ -37,12 +37,21 @@ void Slider::setMaxValue(float v) {
     set(value, true);
 }
 
+void Slider::lateUpdate() {
+    // Tidies up fields written directly; the fill image only hears of a change.
+    if (clamped(value) == value && normalizedValue() == shownFill_ && fillRect == shownOn_)
+        return;
+    set(value, false);
+}
+
 void Slider::set(float v, bool notify) {
     const float next = clamped(v);
     const bool changed = next != value;
     value = next;
+    shownFill_ = normalizedValue();
+    shownOn_ = fillRect;
     if (Image* fill = fillRect.get())
-        fill->setFillAmount(normalizedValue());
+        fill->setFillAmount(shownFill_);
     if (!changed || !notify)
         return;
     const nlohmann::json arg = value;

@@ -48,13 +48,16 @@ public:
     void onPointerDown(const PointerEvent& event) override;
     void onDrag(const PointerEvent& event) override;
     void awake() override { set(value, false); }
-    void lateUpdate() override { set(value, false); }
+    void lateUpdate() override;
 
 private:
     float clamped(float v) const;
     void set(float v, bool notify);
     void follow(const PointerEvent& event);
     std::vector<std::function<void(float)>> listeners_;
+    // What the fill image was last given, so that a frame with nothing new leaves it alone.
+    float shownFill_ = -1;
+    Ref<Image> shownOn_;
 };
 
 }  // namespace sl

@@ -281,6 +281,16 @@ TEST_F(Ui, SliderFillFollowsTheValue) {
     clickAt({200, 110});  // a quarter of the way along
     EXPECT_FLOAT_EQ(slider.value, 2.5f);
     EXPECT_FLOAT_EQ(fill.fillAmount, 0.25f);
+
+    // The other fields the fill depends on, written directly, show at the end of the frame too.
+    slider.maxValue = 5;
+    frames(1);
+    EXPECT_FLOAT_EQ(fill.fillAmount, 0.5f);
+    Image& other = *widget("Other", {100, 100, 400, 20}, &bar).getComponent<Image>();
+    other.raycastTarget = false;
+    slider.fillRect = Ref<Image>(&other);
+    frames(1);
+    EXPECT_FLOAT_EQ(other.fillAmount, 0.5f);
 }
 
 TEST_F(Ui, ToggleReportsItsNewState) {
