@@ -458,12 +458,12 @@ void World::runUpdates(UpdateList& list, void (Component::*call)(), bool Compone
     // object once the component itself has arrived.
     constexpr std::size_t kAhead = 8;
     for (std::size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count) {
+        if (i + kAhead < count && runnable_[list.components[i + kAhead].slot]) {
             const char* next = reinterpret_cast<const char*>(list.components[i + kAhead].component);
             for (int line = 0; line < 4; ++line)
                 __builtin_prefetch(next + 64 * line);
         }
-        if (i + kAhead / 2 < count)
+        if (i + kAhead / 2 < count && runnable_[list.components[i + kAhead / 2].slot])
             __builtin_prefetch(list.components[i + kAhead / 2].component->owner_);
         const Runner r = list.components[i];
         if (!runnable_[r.slot])
