@@ -5,8 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
-#include <unordered_map>
+#include <typeinfo>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -202,7 +201,8 @@ private:
     std::uint64_t nextSerial_ = 1;
 
     std::vector<std::unique_ptr<System>> systems_;
-    std::unordered_map<std::type_index, System*> systemsByType_;
+    // A few dozen at most, looked up on hot paths: a flat list beats hashing the type's name.
+    std::vector<std::pair<const std::type_info*, System*>> systemsByType_;
 
     std::string sceneName_;
     std::string pendingScene_;
@@ -241,15 +241,24 @@ S& World::system() {
         return *existing;
     auto owned = std::make_unique<S>();
     S& ref = *owned;
-    systemsByType_[typeid(S)] = owned.get();
+    systemsByType_.emplace_back(&typeid(S), owned.get());
     systems_.push_back(std::move(owned));
     return ref;
 }
 
 template <class S>
 S* World::findSystem() const {
-    auto it = systemsByType_.find(typeid(S));
-    return it == systemsByType_.end() ? nullptr : static_cast<S*>(it->second);
+    const std::type_info& wanted = typeid(S);
+    for (const auto& [type, system] : systemsByType_) {
+        if (type == &wanted)
+            return static_cast<S*>(system);
+    }
+    // The same type may have a second type_info across shared objects: compare by name then.
+    for (const auto& [type, system] : systemsByType_) {
+        if (*type == wanted)
+            return static_cast<S*>(system);
+    }
+    return nullptr;
 }
 
 }  // namespace sl
