@@ -8,10 +8,6 @@
 
 namespace sl {
 
-namespace {
-thread_local World* tCurrent = nullptr;
-}
-
 // Component field data waiting to be applied once every object of a template exists.
 struct World::Building {
     struct Pending {
@@ -26,16 +22,12 @@ struct World::Building {
     std::vector<GameObject*> sceneRoots;
 };
 
-World* World::current() {
-    return tCurrent;
-}
-
-World::Scope::Scope(World& world) : previous_(tCurrent) {
-    tCurrent = &world;
+World::Scope::Scope(World& world) : previous_(current_) {
+    current_ = &world;
 }
 
 World::Scope::~Scope() {
-    tCurrent = previous_;
+    current_ = previous_;
 }
 
 World::World(WorldOptions options)
@@ -46,8 +38,8 @@ World::World(WorldOptions options)
                                 std::chrono::steady_clock::now().time_since_epoch().count());
     random_.seed(seed);
     registerEngineTypes(types_);
-    if (!tCurrent)
-        tCurrent = this;
+    if (!current_)
+        current_ = this;
 }
 
 World::~World() {
@@ -58,8 +50,8 @@ World::~World() {
         systems_.clear();
     }
     // After the scope: restoring it would otherwise leave this dying world current.
-    if (tCurrent == this)
-        tCurrent = nullptr;
+    if (current_ == this)
+        current_ = nullptr;
 }
 
 GameObject& World::allocate(std::string name) {
@@ -86,15 +78,6 @@ GameObject& World::createObject(std::string name, Transform* parent) {
     if (parent)
         object.transform().setParent(parent, false);
     return object;
-}
-
-GameObject* World::get(ObjectId id) const {
-    if (id.isNull() || id.slot >= slots_.size())
-        return nullptr;
-    const Slot& slot = slots_[id.slot];
-    if (slot.generation != id.generation)
-        return nullptr;
-    return slot.object.get();
 }
 
 void World::componentAdded(Component& component) {

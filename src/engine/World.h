@@ -48,7 +48,7 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    static World* current();
+    static World* current() { return current_; }
     // Makes this world the thread's current one for the lifetime of the scope.
     class Scope {
     public:
@@ -63,7 +63,12 @@ public:
 
     // Objects.
     GameObject& createObject(std::string name, Transform* parent = nullptr);
-    GameObject* get(ObjectId id) const;
+    GameObject* get(ObjectId id) const {
+        if (id.isNull() || id.slot >= slots_.size())
+            return nullptr;
+        const Slot& slot = slots_[id.slot];
+        return slot.generation == id.generation ? slot.object.get() : nullptr;
+    }
     void destroy(GameObject& object, float delaySeconds = 0);
     void destroy(Component& component);
     GameObject* instantiate(const Template& tmpl, Vec3 position, Quat rotation,
@@ -131,6 +136,7 @@ public:
 
 private:
     friend class GameObject;
+    static inline thread_local World* current_ = nullptr;
     struct Slot {
         std::uint32_t generation = 0;
         std::unique_ptr<GameObject> object;
