@@ -20,25 +20,18 @@ using sl::test::allocationCount;
 
 namespace {
 
-// Keeps a flying arrow on the battlefield so that the scene stays the same size.
+// Keeps a flying arrow on the battlefield, along the axis it flies (0 = x, 2 = z), so that the
+// scene stays the same size.
+template <int Axis>
 class Wrap : public sl::Behaviour {
 public:
-    static constexpr const char* kTypeName = "Wrap";
     void update() override {
         sl::Transform& t = transform();
-        if (t.position().x > 200)
-            t.setPosition(t.position() - sl::Vec3(400, 0, 0));
-    }
-};
-
-// The same along z, for arrows shot across a formation.
-class WrapZ : public sl::Behaviour {
-public:
-    static constexpr const char* kTypeName = "WrapZ";
-    void update() override {
-        sl::Transform& t = transform();
-        if (t.position().z > 200)
-            t.setPosition(t.position() - sl::Vec3(0, 0, 400));
+        sl::Vec3 p = t.position();
+        if (p[Axis] > 200) {
+            p[Axis] -= 400;
+            t.setPosition(p);
+        }
     }
 };
 
@@ -67,8 +60,8 @@ void buildBattle(sl::World& world, int units, int arrows) {
         u.addComponent<sl::BoxCollider>().size = {1, 2, 1};
     }
     for (int i = 0; i < arrows; ++i) {
-        addArrow<Wrap>(world, {-200.0f + 400.0f * i / arrows, 1.5f, float(i % 20) * 2 - 20},
-                       {30, 0, 0}, 0);
+        addArrow<Wrap<0>>(world, {-200.0f + 400.0f * i / arrows, 1.5f, float(i % 20) * 2 - 20},
+                          {30, 0, 0}, 0);
     }
 }
 
@@ -120,7 +113,8 @@ void BM_CrowdStep(benchmark::State& state) {
         }
     }
     for (int i = 0; i < int(state.range(1)); ++i)
-        addArrow<WrapZ>(world, {-100.0f + 200.0f * i / state.range(1), 1.5f, -200}, {0, 0, 30}, 2);
+        addArrow<Wrap<2>>(world, {-100.0f + 200.0f * i / state.range(1), 1.5f, -200}, {0, 0, 30},
+                          2);
     for (int i = 0; i < 100; ++i)
         world.step(0);
     const bool marching = state.range(0) != 0;
