@@ -13,12 +13,12 @@
 #include "battle/NotificationUI.h"
 #include "engine/Text.h"
 #include "engine/World.h"
-#include "support/MakeConfigured.h"
 #include "model/GameModel.h"
 #include "model/GameTypes.h"
 #include "platform/PlatformServices.h"
 #include "presentation/Inertia.h"
 #include "presentation/MoveCamera.h"
+#include "support/MakeConfigured.h"
 
 namespace sl::test {
 

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/World.h"
-#include "support/MakeConfigured.h"
 #include "model/GameTypes.h"
+#include "support/MakeConfigured.h"
 
 namespace sl::test {
 

@@ -16,7 +16,6 @@
 #include "engine/Template.h"
 #include "engine/Text.h"
 #include "engine/World.h"
-#include "support/MakeConfigured.h"
 #include "model/GameModel.h"
 #include "model/GameTypes.h"
 #include "multiplayer/Mobile.h"
@@ -24,6 +23,7 @@
 #include "presentation/PlayerCastleVisuals.h"
 #include "production/CharacterManager.h"
 #include "production/UnitsSelectUI.h"
+#include "support/MakeConfigured.h"
 
 namespace sl::test {
 
