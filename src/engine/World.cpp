@@ -83,7 +83,6 @@ GameObject& World::createObject(std::string name, Transform* parent) {
 void World::componentAdded(Component& component) {
     component.serial_ = nextSerial_++;
     component.type_ = types_.typeOf(component);
-    components_.push_back(&component);
     if (freeRunSlots_.empty()) {
         component.runSlot_ = static_cast<std::uint32_t>(runnable_.size());
         runnable_.push_back(0);
@@ -480,8 +479,12 @@ void World::destroyNow(GameObject& object) {
         for (auto it = t->children().rbegin(); it != t->children().rend(); ++it)
             stack.push_back(*it);
     }
-    for (GameObject* o : subtree)
+    for (GameObject* o : subtree) {
+        // A child destroyed earlier in the frame is still in the tree: count it once.
+        if (!o->destroyed_)
+            doomedObjects_.push_back(o);
         o->destroyed_ = true;
+    }
     for (GameObject* o : subtree) {
         for (std::size_t i = 0; i < o->components_.size(); ++i)
             setLive(*o->components_[i], false);
@@ -489,9 +492,12 @@ void World::destroyNow(GameObject& object) {
     for (GameObject* o : subtree) {
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
             Component& c = *o->components_[i];
-            if (c.awoken_ && !c.destroyed_)
+            if (c.destroyed_)
+                continue;
+            if (c.awoken_)
                 c.onDestroy();
             c.destroyed_ = true;
+            doomedComponents_.push_back(&c);
             componentsChanged(*o);
         }
     }
@@ -505,6 +511,7 @@ void World::removeComponentNow(Component& component) {
     if (component.awoken_)
         component.onDestroy();
     component.destroyed_ = true;
+    doomedComponents_.push_back(&component);
     componentsChanged(component.gameObject());
     needsCompact_ = true;
 }
@@ -513,37 +520,38 @@ void World::compact() {
     if (!needsCompact_)
         return;
     needsCompact_ = false;
-    auto deadComponent = [](Component* c) { return c->destroyed_; };
-    for (Component* c : components_) {
-        if (c->destroyed_) {
-            runnable_[c->runSlot_] = 0;
-            freeRunSlots_.push_back(c->runSlot_);
-        }
+    // Only what was destroyed is read: a pass over every component or object would wait for
+    // memory all over the heap.
+    constexpr std::uint8_t kGone = 2;
+    for (Component* c : doomedComponents_)
+        runnable_[c->runSlot_] = kGone;
+    auto goneRunner = [this](const Runner& r) { return runnable_[r.slot] == kGone; };
+    std::erase_if(updaters_.components, goneRunner);
+    std::erase_if(lateUpdaters_.components, goneRunner);
+    std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
+    std::vector<GameObject*> trimmed;
+    for (Component* c : doomedComponents_) {
+        runnable_[c->runSlot_] = 0;
+        freeRunSlots_.push_back(c->runSlot_);
+        if (!c->owner_->destroyed_)
+            trimmed.push_back(c->owner_);
     }
-    components_.erase(std::remove_if(components_.begin(), components_.end(), deadComponent),
-                      components_.end());
-    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), deadComponent),
-                        pendingStart_.end());
-    auto deadRunner = [](const Runner& r) { return r.component->destroyed_; };
-    std::erase_if(updaters_.components, deadRunner);
-    std::erase_if(lateUpdaters_.components, deadRunner);
-    std::vector<GameObject*> dead;
-    for (GameObject* o : objects_) {
-        if (o->destroyed_) {
-            dead.push_back(o);
-        } else {
-            auto& list = o->components_;
-            list.erase(
-                std::remove_if(list.begin(), list.end(),
-                               [](const std::unique_ptr<Component>& c) { return c->destroyed_; }),
-                list.end());
-        }
+    doomedComponents_.clear();
+    std::sort(trimmed.begin(), trimmed.end());
+    trimmed.erase(std::unique(trimmed.begin(), trimmed.end()), trimmed.end());
+    for (GameObject* o : trimmed) {
+        std::erase_if(o->components_,
+                      [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
     }
-    if (dead.empty())
+    if (doomedObjects_.empty())
         return;
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                  [](GameObject* o) { return o->destroyed_; }),
-                   objects_.end());
+    std::vector<GameObject*> dead;
+    dead.swap(doomedObjects_);
+    std::vector<GameObject*> sorted = dead;
+    std::sort(sorted.begin(), sorted.end());
+    std::erase_if(objects_, [&sorted](GameObject* o) {
+        return std::binary_search(sorted.begin(), sorted.end(), o);
+    });
     for (GameObject* o : dead) {
         Transform* parent = o->transform().parent();
         if (parent && !parent->gameObject().destroyed_)

@@ -187,7 +187,9 @@ private:
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
     std::vector<GameObject*> objects_;
-    std::vector<Component*> components_;
+    // Destroyed since the last compaction, in the order they went.
+    std::vector<GameObject*> doomedObjects_;
+    std::vector<Component*> doomedComponents_;
     std::vector<Component*> pendingStart_;
     // Creation order, less the components found to have no update() or lateUpdate() of their own.
     UpdateList updaters_;

@@ -136,6 +136,51 @@ TEST_F(FrameCalls, DestroyedComponentsAreNeverCalledAgainAndSlotsAreReused) {
                                         "n1:late", "n2:late"}));
 }
 
+class Compaction : public Test, public TestWorld {};
+
+TEST_F(Compaction, ObjectsDestroyedTwiceOverInOneFrameAreFreedOnce) {
+    GameObject& parent = world.createObject("parent");
+    GameObject& child = world.createObject("child", &parent.transform());
+    GameObject& other = world.createObject("other");
+    auto& removed = other.addComponent<Probe>("removed");
+    auto& kept = other.addComponent<Probe>("kept");
+    kept.logUpdates = true;
+    frames(1);
+    const ObjectRef toParent(&parent), toChild(&child);
+    world.destroy(child);
+    world.destroy(parent);  // the child again, as part of the tree
+    other.removeComponent(removed);
+    world.destroy(other);  // its removed component again
+    world.destroy(other);
+    frames(1);
+    EXPECT_FALSE(toParent.alive());
+    EXPECT_FALSE(toChild.alive());
+    // Each freed slot is handed out once: new objects never share one.
+    std::vector<GameObject*> made;
+    for (int i = 0; i < 6; ++i)
+        made.push_back(&world.createObject("new"));
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        for (std::size_t j = i + 1; j < made.size(); ++j)
+            EXPECT_NE(made[i]->id().slot, made[j]->id().slot);
+    }
+    EXPECT_EQ(world.find("parent"), nullptr);
+    EXPECT_EQ(world.find("other"), nullptr);
+}
+
+TEST_F(FrameCalls, RemovedComponentLeavesItsObjectAndTheFrameCalls) {
+    GameObject& o = world.createObject("o");
+    auto& a = o.addComponent<Probe>("a");
+    auto& b = o.addComponent<Probe>("b");
+    a.logUpdates = b.logUpdates = true;
+    frames(1);
+    o.removeComponent(a);
+    frames(1);
+    Probe::journal().clear();
+    frames(1);
+    EXPECT_EQ(o.components().size(), 1u);
+    EXPECT_EQ(framesOnly(), (std::vector<std::string>{"b:update", "b:late"}));
+}
+
 class ComponentHandles : public Test, public TestWorld {};
 
 TEST_F(ComponentHandles, SurviveChangesToOtherComponentsOfTheObject) {
