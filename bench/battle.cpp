@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "battle/Manager.h"
+#include "engine/ObjectPool.h"
 #include "engine/World.h"
 #include "model/GameModel.h"
 #include "model/GameTypes.h"
@@ -33,10 +34,12 @@ constexpr float kGap = 40.0f;     // between the two front ranks
 // order together scan together, so steps are timed over whole periods.
 constexpr int kScanPeriod = 27;
 
-// Heap bytes in use (freed memory kept by the allocator does not count).
+// Heap bytes in use (freed memory kept by the allocators does not count).
 double heapBytes() {
     const struct mallinfo2 info = mallinfo2();
-    return static_cast<double>(info.uordblks + info.hblkhd);
+    const sl::ObjectPool::Usage pooled = sl::ObjectPool::usage();
+    return static_cast<double>(info.uordblks + info.hblkhd) - static_cast<double>(pooled.reserved) +
+           static_cast<double>(pooled.inUse);
 }
 
 void resetStatics() {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "engine/ObjectPool.h"
 #include "engine/ObjectRef.h"
 
 namespace sl {
@@ -32,6 +34,9 @@ public:
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
+    // Components of a kind are stored together; see ObjectPool.
+    static void* operator new(std::size_t size) { return ObjectPool::allocate(size); }
+    static void operator delete(void* block, std::size_t size) { ObjectPool::release(block, size); }
 
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const { return *transform_; }

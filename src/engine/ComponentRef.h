@@ -21,15 +21,15 @@ public:
     }
 
     T* get() const {
-        GameObject* object = object_.get();
-        if (!object)
+        const ObjectRef::Found found = object_.lookup();
+        if (!found.object)
             return nullptr;
         // Found on this very object before (versions never repeat within a world), and no
         // component of it has been destroyed since.
-        if (cachedVersion_ != 0 && object->componentsVersion() == cachedVersion_)
+        if (cachedVersion_ != 0 && found.componentsVersion == cachedVersion_)
             return cached_;
-        cached_ = static_cast<T*>(object->componentBySerial(serial_));
-        cachedVersion_ = object->componentsVersion();
+        cached_ = static_cast<T*>(found.object->componentBySerial(serial_));
+        cachedVersion_ = found.componentsVersion;
         return cached_;
     }
     T* operator->() const { return get(); }

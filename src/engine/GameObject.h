@@ -1,13 +1,16 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/Component.h"
 #include "engine/ObjectId.h"
+#include "engine/ObjectPool.h"
 #include "engine/Transform.h"
 
 namespace sl {
@@ -15,12 +18,24 @@ namespace sl {
 class World;
 
 // A scene object: a name, tag, layer, active flag, a transform and its components.
-class GameObject {
+class GameObject final {
 public:
     GameObject(World& world, ObjectId id, std::string name);
     ~GameObject();
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
+    // Made by the World only, which says where it is stored.
+    static void* operator new(std::size_t size, ObjectPool::Lane lane) {
+        return ObjectPool::allocate(size, lane);
+    }
+    static void operator delete(void* block, ObjectPool::Lane lane) {
+        ObjectPool::release(block, sizeof(GameObject), lane);
+    }
+    static void operator delete(GameObject* object, std::destroying_delete_t) {
+        const ObjectPool::Lane lane = object->lane_;
+        object->~GameObject();
+        ObjectPool::release(object, sizeof(GameObject), lane);
+    }
 
     World& world() const { return *world_; }
     ObjectId id() const { return id_; }
@@ -80,6 +95,7 @@ private:
     bool activeInHierarchy_ = true;
     bool destroyed_ = false;
     bool awoken_ = false;
+    ObjectPool::Lane lane_ = ObjectPool::Lane::Shared;
     std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -22,6 +22,13 @@ GameObject* ObjectRef::get() const {
     return world ? world->get(id_) : nullptr;
 }
 
+ObjectRef::Found ObjectRef::lookup() const {
+    if (id_.isNull())
+        return {};
+    World* world = World::current();
+    return world ? world->lookup(id_) : Found{};
+}
+
 Transform* ObjectRef::transform() const {
     GameObject* object = get();
     return object ? &object->transform() : nullptr;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "engine/ObjectId.h"
 
 namespace sl {
@@ -18,6 +21,12 @@ public:
 
     // The live object in the current world, or nullptr.
     GameObject* get() const;
+    struct Found {
+        GameObject* object = nullptr;
+        std::uint64_t componentsVersion = 0;  // see GameObject::componentsVersion
+    };
+    // As get(), with the object's components version, read without touching the object.
+    Found lookup() const;
     Transform* transform() const;
     bool alive() const { return get() != nullptr; }
     explicit operator bool() const { return alive(); }

@@ -87,6 +87,17 @@ Component* Scheduler::find(World& world, ObjectId object, std::uint64_t serial) 
     return go ? go->componentBySerial(serial) : nullptr;
 }
 
+Component* Scheduler::owner(World& world, Routine& routine) {
+    const ObjectRef::Found found = world.lookup(routine.object);
+    if (!found.object)
+        return nullptr;
+    if (routine.ownerVersion != found.componentsVersion) {
+        routine.owner = found.object->componentBySerial(routine.serial);
+        routine.ownerVersion = found.componentsVersion;
+    }
+    return routine.owner;
+}
+
 void Scheduler::tick(World& world) {
     ticking_ = true;
     runTimers(world);
@@ -143,7 +154,7 @@ void Scheduler::runRoutines(World& world) {
         Task::Handle h = routines_[i].handle;
         if (!h)
             continue;
-        Component* c = find(world, routines_[i].object, routines_[i].serial);
+        Component* c = owner(world, routines_[i]);
         if (!c || !c->gameObject().activeInHierarchy()) {
             h.destroy();
             routines_[i].handle = {};

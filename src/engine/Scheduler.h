@@ -51,10 +51,14 @@ private:
         std::uint64_t serial;
         Task::Handle handle;
         std::uint64_t tickAdded;
+        // The owner as last found, good while its object's components version stays.
+        Component* owner = nullptr;
+        std::uint64_t ownerVersion = 0;
     };
     void runTimers(World& world);
     void runRoutines(World& world);
     static Component* find(World& world, ObjectId object, std::uint64_t serial);
+    static Component* owner(World& world, Routine& routine);
 
     std::vector<Timer> timers_;
     std::vector<Routine> routines_;

@@ -54,7 +54,7 @@ World::~World() {
         current_ = nullptr;
 }
 
-GameObject& World::allocate(std::string name) {
+GameObject& World::allocate(std::string name, bool root) {
     std::uint32_t index;
     if (!freeSlots_.empty()) {
         index = freeSlots_.back();
@@ -66,15 +66,17 @@ GameObject& World::allocate(std::string name) {
     Slot& slot = slots_[index];
     if (++slot.generation == 0)
         slot.generation = 1;
-    slot.object =
-        std::make_unique<GameObject>(*this, ObjectId{index, slot.generation}, std::move(name));
+    const ObjectPool::Lane lane = root ? ObjectPool::Lane::Roots : ObjectPool::Lane::Shared;
+    slot.object.reset(new (lane)
+                          GameObject(*this, ObjectId{index, slot.generation}, std::move(name)));
+    slot.object->lane_ = lane;
     objects_.push_back(slot.object.get());
     componentsChanged(*slot.object);
     return *slot.object;
 }
 
 GameObject& World::createObject(std::string name, Transform* parent) {
-    GameObject& object = allocate(std::move(name));
+    GameObject& object = allocate(std::move(name), parent == nullptr);
     if (parent)
         object.transform().setParent(parent, false);
     return object;
@@ -192,7 +194,7 @@ GameObject* World::buildObject(const nlohmann::json& node, Transform* parent,
         if (!object)
             return nullptr;
     } else {
-        object = &allocate(TemplatePaths::nameOf(node, &templates_));
+        object = &allocate(TemplatePaths::nameOf(node, &templates_), parent == nullptr);
         building.created.push_back(object);
         if (parent)
             object->transform().setParent(parent, false);

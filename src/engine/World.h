@@ -69,6 +69,15 @@ public:
         const Slot& slot = slots_[id.slot];
         return slot.generation == id.generation ? slot.object.get() : nullptr;
     }
+    // As get(), with the object's components version, read without touching the object.
+    ObjectRef::Found lookup(ObjectId id) const {
+        if (id.isNull() || id.slot >= slots_.size())
+            return {};
+        const Slot& slot = slots_[id.slot];
+        if (slot.generation != id.generation)
+            return {};
+        return {slot.object.get(), slot.componentsVersion};
+    }
     void destroy(GameObject& object, float delaySeconds = 0);
     void destroy(Component& component);
     GameObject* instantiate(const Template& tmpl, Vec3 position, Quat rotation,
@@ -139,6 +148,9 @@ private:
     static inline thread_local World* current_ = nullptr;
     struct Slot {
         std::uint32_t generation = 0;
+        // The object's, kept here too so that a component handle can be checked without
+        // reading the object.
+        std::uint64_t componentsVersion = 0;
         std::unique_ptr<GameObject> object;
     };
     struct PendingDestroy {
@@ -147,7 +159,7 @@ private:
     };
     struct Building;
 
-    GameObject& allocate(std::string name);
+    GameObject& allocate(std::string name, bool root);
     void awakeObject(GameObject& object);
     void refreshLive(GameObject& object);
     void setLive(Component& component, bool live);
@@ -199,6 +211,7 @@ private:
     std::uint64_t nextComponentsVersion_ = 1;
     void componentsChanged(GameObject& object) {
         object.componentsVersion_ = nextComponentsVersion_++;
+        slots_[object.id().slot].componentsVersion = object.componentsVersion_;
     }
     void refreshRunnable(const Component& c) { runnable_[c.runSlot_] = c.live_ && c.started_; }
     std::vector<PendingDestroy> pendingDestroy_;
@@ -211,6 +224,7 @@ private:
     std::vector<std::unique_ptr<System>> systems_;
     // A few dozen at most, looked up on hot paths: a flat list beats hashing the type's name.
     std::vector<std::pair<const std::type_info*, System*>> systemsByType_;
+    mutable std::vector<const std::type_info*> missingSystems_;
 
     std::string sceneName_;
     std::string pendingScene_;
@@ -250,6 +264,7 @@ S& World::system() {
     auto owned = std::make_unique<S>();
     S& ref = *owned;
     systemsByType_.emplace_back(&typeid(S), owned.get());
+    missingSystems_.clear();
     systems_.push_back(std::move(owned));
     return ref;
 }
@@ -261,11 +276,18 @@ S* World::findSystem() const {
         if (type == &wanted)
             return static_cast<S*>(system);
     }
+    for (const std::type_info* missing : missingSystems_) {
+        if (missing == &wanted)
+            return nullptr;
+    }
     // The same type may have a second type_info across shared objects: compare by name then.
     for (const auto& [type, system] : systemsByType_) {
         if (*type == wanted)
             return static_cast<S*>(system);
     }
+    // Asked for often by code that copes without it (no camera, say): the names are compared
+    // once until the systems change.
+    missingSystems_.push_back(&wanted);
     return nullptr;
 }
 

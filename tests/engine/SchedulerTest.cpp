@@ -131,6 +131,22 @@ TEST_F(Timed, SequenceEndsWithItsObject) {
     EXPECT_EQ(world.scheduler().routineCount(), 0u);
 }
 
+TEST_F(Timed, SequenceEndsWithItsComponentWhileTheObjectStays) {
+    std::vector<std::string> out;
+    probe().startCoroutine(countSteps(out, world));
+    frames(1);
+    GameObject& object = probe().gameObject();
+    // Another component added and gone first: the owner is found anew and still runs.
+    world.destroy(object.addComponent<Probe>());
+    frames(70);
+    EXPECT_EQ(out.size(), 3u);
+    world.destroy(probe());
+    frames(200);
+    EXPECT_EQ(out.size(), 3u);
+    EXPECT_EQ(world.scheduler().routineCount(), 0u);
+    EXPECT_FALSE(object.destroyed());
+}
+
 TEST_F(Timed, SequenceStopsWhenItsObjectIsDeactivated) {
     std::vector<std::string> out;
     probe().startCoroutine(countSteps(out, world));

@@ -1,0 +1,117 @@
+#include "engine/ObjectPool.h"
+
+#include <sys/mman.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+#include <new>
+
+namespace sl {
+namespace {
+
+// Blocks are multiples of a cache line's quarter; larger objects go to the heap as they are.
+constexpr std::size_t kGrain = 16;
+constexpr std::size_t kLargest = 4096;
+constexpr std::size_t kClasses = kLargest / kGrain;
+// Slabs start small, so a world of a few objects stays small, and double up to a huge page.
+constexpr std::size_t kFirstSlab = 16 * 1024;
+constexpr std::size_t kHugePage = 2 * 1024 * 1024;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;  // the sanitizer must see every block's own life
+#else
+constexpr bool kPooled = true;
+#endif
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+struct SizeClass {
+    FreeBlock* free = nullptr;
+    char* cursor = nullptr;
+    char* end = nullptr;
+    std::size_t nextSlab = kFirstSlab;
+};
+
+struct Pool {
+    std::mutex mutex;
+    std::array<std::array<SizeClass, kClasses>, 2> lanes;
+    ObjectPool::Usage usage;
+};
+
+Pool& pool() {
+    // Never destroyed: blocks may be released by objects that outlive static destruction.
+    static Pool* const instance = new Pool;
+    return *instance;
+}
+
+void* takeSlab(SizeClass& c, std::size_t blockSize, Pool& p) {
+    std::size_t bytes = c.nextSlab;
+    while (bytes < blockSize)
+        bytes *= 2;
+    const std::size_t alignment = bytes >= kHugePage ? kHugePage : 64;
+    void* slab = std::aligned_alloc(alignment, bytes);
+    if (!slab)
+        throw std::bad_alloc();
+    if (bytes >= kHugePage)
+        madvise(slab, bytes, MADV_HUGEPAGE);  // a hint only; fine if refused
+    c.nextSlab = bytes < kHugePage ? bytes * 2 : kHugePage;
+    c.cursor = static_cast<char*>(slab);
+    c.end = c.cursor + bytes;
+    p.usage.reserved += bytes;
+    return slab;
+}
+
+}  // namespace
+
+void* ObjectPool::allocate(std::size_t size, Lane lane) {
+    if (!kPooled || size > kLargest || size == 0)
+        return ::operator new(size);
+    const std::size_t index = (size + kGrain - 1) / kGrain - 1;
+    const std::size_t blockSize = (index + 1) * kGrain;
+    Pool& p = pool();
+    std::lock_guard lock(p.mutex);
+    SizeClass& c = p.lanes[static_cast<std::size_t>(lane)][index];
+    p.usage.inUse += blockSize;
+    if (FreeBlock* block = c.free) {
+        c.free = block->next;
+        return block;
+    }
+    if (static_cast<std::size_t>(c.end - c.cursor) < blockSize)
+        takeSlab(c, blockSize, p);
+    void* block = c.cursor;
+    c.cursor += blockSize;
+    return block;
+}
+
+void ObjectPool::release(void* block, std::size_t size, Lane lane) noexcept {
+    if (!block)
+        return;
+    if (!kPooled || size > kLargest || size == 0) {
+        ::operator delete(block);
+        return;
+    }
+    const std::size_t index = (size + kGrain - 1) / kGrain - 1;
+    Pool& p = pool();
+    std::lock_guard lock(p.mutex);
+    SizeClass& c = p.lanes[static_cast<std::size_t>(lane)][index];
+    auto* freed = static_cast<FreeBlock*>(block);
+    freed->next = c.free;
+    c.free = freed;
+    p.usage.inUse -= (index + 1) * kGrain;
+}
+
+bool ObjectPool::pooling() {
+    return kPooled;
+}
+
+ObjectPool::Usage ObjectPool::usage() {
+    Pool& p = pool();
+    std::lock_guard lock(p.mutex);
+    return p.usage;
+}
+
+}  // namespace sl
