@@ -336,9 +336,10 @@ void Character::die() {
 }
 
 void Character::faceHealthToCamera() {
-    Transform* healthT = health.transform();
-    Camera* camera = healthT ? Camera::main(world()) : nullptr;
-    if (!camera)
+    // The camera first: it is at hand, the bar's object is not.
+    Camera* camera = Camera::main(world());
+    Transform* healthT = camera ? health.transform() : nullptr;
+    if (!healthT)
         return;
     // Along the line from the camera through the unit, so every bar reads the same way.
     healthT->lookAt(2.0f * transform().position() - camera->transform().position());
