@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,13 @@ public:
     // Components of a kind are stored together; see ObjectPool.
     static void* operator new(std::size_t size) { return ObjectPool::allocate(size); }
     static void operator delete(void* block, std::size_t size) { ObjectPool::release(block, size); }
+    // A kind that asks for more than the pool's alignment is left to the heap.
+    static void* operator new(std::size_t size, std::align_val_t alignment) {
+        return ::operator new(size, alignment);
+    }
+    static void operator delete(void* block, std::size_t, std::align_val_t alignment) {
+        ::operator delete(block, alignment);
+    }
 
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const { return *transform_; }

@@ -94,5 +94,22 @@ TEST_F(PooledWorld, ObjectsWithoutAParentLieTogether) {
     EXPECT_GE(adjacentPairs(roots, block), 8);
 }
 
+struct alignas(4096) Wide : Component {
+    float lanes[16] = {};
+};
+
+class ComponentStorage : public ::testing::Test, public TestWorld {};
+
+TEST_F(ComponentStorage, AKindAlignedBeyondTheSlabsStillGetsItsAlignment) {
+    GameObject& object = world.createObject("wide");
+    // Enough to run through several slabs, however each one happens to lie.
+    for (int i = 0; i < 40; ++i) {
+        Wide& wide = object.addComponent<Wide>();
+        EXPECT_EQ(address(&wide) % 4096, 0u);
+    }
+    world.destroy(object);
+    world.step(0);
+}
+
 }  // namespace
 }  // namespace sl::test
