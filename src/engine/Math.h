@@ -37,7 +37,9 @@ Vec3 forward(Quat rotation);
 Vec3 right(Quat rotation);
 Vec3 up(Quat rotation);
 
-float distance(Vec3 a, Vec3 b);
+inline float distance(Vec3 a, Vec3 b) {
+    return glm::distance(a, b);
+}
 // Steps at most maxDelta towards target without passing it.
 Vec3 moveTowards(Vec3 current, Vec3 target, float maxDelta);
 float moveTowards(float current, float target, float maxDelta);

@@ -11,16 +11,16 @@ void Transform::setLocalRotation(Quat q) {
     localRotation_ = glm::normalize(q);
 }
 
-Vec3 Transform::position() const {
-    return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+Vec3 Transform::positionBelowParent() const {
+    return parent_->transformPoint(localPosition_);
 }
 
 void Transform::setPosition(Vec3 p) {
     localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
 }
 
-Quat Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+Quat Transform::rotationBelowParent() const {
+    return parent_->rotation() * localRotation_;
 }
 
 void Transform::setRotation(Quat q) {

@@ -30,9 +30,10 @@ public:
     Vec3 localEulerAngles() const { return math::eulerAngles(localRotation_); }
     void setLocalEulerAngles(Vec3 degrees) { setLocalRotation(math::euler(degrees)); }
 
-    Vec3 position() const;
+    // Roots answer inline: most objects read every frame are units' roots.
+    Vec3 position() const { return parent_ ? positionBelowParent() : localPosition_; }
     void setPosition(Vec3 p);
-    Quat rotation() const;
+    Quat rotation() const { return parent_ ? rotationBelowParent() : localRotation_; }
     void setRotation(Quat q);
     Vec3 eulerAngles() const { return math::eulerAngles(rotation()); }
     void setEulerAngles(Vec3 degrees) { setRotation(math::euler(degrees)); }
@@ -67,6 +68,8 @@ public:
     Transform& root();
 
 private:
+    Vec3 positionBelowParent() const;
+    Quat rotationBelowParent() const;
     friend class World;
     void detachFromParent();
 
