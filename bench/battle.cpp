@@ -14,6 +14,7 @@
 #include "battle/Manager.h"
 #include "engine/ObjectPool.h"
 #include "engine/World.h"
+#include "model/GameEvent.h"
 #include "model/GameModel.h"
 #include "model/GameTypes.h"
 #include "presentation/HUDFPS.h"
@@ -206,6 +207,35 @@ BENCHMARK(BM_WholeBattle)
     ->ArgsProduct({{1000}, {0, 1}})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
+
+// A unit leaving and another joining, as far as the order events see it: with N listed, the
+// oldest registration goes and a new one comes at the end.
+class Receiver : public sl::Behaviour {
+public:
+    void Heard() { ++heard; }
+    int heard = 0;
+};
+
+void BM_UnitsLeaveAndJoin(benchmark::State& state) {
+    const int listed = static_cast<int>(state.range(0));
+    sl::World world(sl::WorldOptions{SIEGELINE_ASSETS_DIR, 7});
+    sl::World::Scope scope(world);
+    sl::GameEvent event;
+    std::vector<Receiver*> receivers;
+    for (int i = 0; i < listed; ++i) {
+        receivers.push_back(&world.createObject("receiver").addComponent<Receiver>());
+        event.subscribe(*receivers.back(), &Receiver::Heard);
+    }
+    std::size_t oldest = 0;
+    for (auto _ : state) {
+        Receiver& r = *receivers[oldest];
+        event.unsubscribe(r, &Receiver::Heard);
+        event.subscribe(r, &Receiver::Heard);
+        oldest = (oldest + 1) % receivers.size();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_UnitsLeaveAndJoin)->ArgName("listed")->Arg(1000)->Arg(10000)->Arg(20000);
 
 }  // namespace
 

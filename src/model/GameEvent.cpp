@@ -1,14 +1,23 @@
 #include "model/GameEvent.h"
 
+#include <algorithm>
+
 #include "engine/GameObject.h"
 
 namespace sl {
 
 void GameEvent::raise() const {
-    const std::shared_ptr<const List> snapshot = handlers_.load(std::memory_order_acquire);
-    if (!snapshot)
-        return;
-    for (const Handler& h : *snapshot) {
+    List snapshot;
+    {
+        std::lock_guard lock(mutex_);
+        snapshot.reserve(live_);
+        for (std::size_t i = 0; i < handlers_.size(); ++i) {
+            if (!removed_[i])
+                snapshot.push_back(handlers_[i]);
+        }
+    }
+    // Called unlocked: a handler may subscribe, unsubscribe or raise again.
+    for (const Handler& h : snapshot) {
         if (h.serial == 0) {
             h.thunk(nullptr, h.method);
             continue;
@@ -21,41 +30,56 @@ void GameEvent::raise() const {
 }
 
 std::size_t GameEvent::subscriberCount() const {
-    const auto snapshot = handlers_.load(std::memory_order_acquire);
-    return snapshot ? snapshot->size() : 0;
+    std::lock_guard lock(mutex_);
+    return live_;
 }
 
 void GameEvent::clear() {
-    handlers_.store(nullptr, std::memory_order_release);
+    std::lock_guard lock(mutex_);
+    handlers_.clear();
+    removed_.clear();
+    positions_.clear();
+    live_ = 0;
 }
 
 void GameEvent::update(const Handler& handler, bool add) {
-    std::shared_ptr<const List> current = handlers_.load(std::memory_order_acquire);
-    for (;;) {
-        std::shared_ptr<List> next;
-        if (add) {
-            next = current ? std::make_shared<List>(*current) : std::make_shared<List>();
-            next->push_back(handler);
-        } else {
-            if (!current)
-                return;
-            auto last = current->end();
-            for (auto it = current->begin(); it != current->end(); ++it) {
-                if (it->sameAs(handler))
-                    last = it;
-            }
-            if (last == current->end())
-                return;
-            next = std::make_shared<List>(*current);
-            next->erase(next->begin() + (last - current->begin()));
-        }
-        std::shared_ptr<const List> replacement =
-            next->empty() ? nullptr : std::shared_ptr<const List>(std::move(next));
-        if (handlers_.compare_exchange_weak(current, replacement, std::memory_order_acq_rel,
-                                            std::memory_order_acquire)) {
-            return;
-        }
+    std::lock_guard lock(mutex_);
+    if (add) {
+        positions_.emplace(handler.serial, static_cast<std::uint32_t>(handlers_.size()));
+        handlers_.push_back(handler);
+        removed_.push_back(false);
+        ++live_;
+        return;
     }
+    const auto [first, last] = positions_.equal_range(handler.serial);
+    auto latest = last;
+    for (auto it = first; it != last; ++it) {
+        if (handlers_[it->second].sameAs(handler) &&
+            (latest == last || it->second > latest->second))
+            latest = it;
+    }
+    if (latest == last)
+        return;
+    removed_[latest->second] = true;
+    positions_.erase(latest);
+    --live_;
+    // Removed entries are dropped once they outnumber the live ones: each costs its share once.
+    if (handlers_.size() - live_ > std::max<std::size_t>(live_, 32))
+        compact();
+}
+
+void GameEvent::compact() {
+    List kept;
+    kept.reserve(live_);
+    positions_.clear();
+    for (std::size_t i = 0; i < handlers_.size(); ++i) {
+        if (removed_[i])
+            continue;
+        positions_.emplace(handlers_[i].serial, static_cast<std::uint32_t>(kept.size()));
+        kept.push_back(handlers_[i]);
+    }
+    handlers_ = std::move(kept);
+    removed_.assign(handlers_.size(), false);
 }
 
 }  // namespace sl

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
+#include <mutex>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Component.h"
@@ -86,10 +86,18 @@ private:
         return h;
     }
 
-    // Copy, change, compare-and-swap until no other writer got in between.
     void update(const Handler& handler, bool add);
+    void compact();
 
-    std::atomic<std::shared_ptr<const List>> handlers_;
+    // Units subscribe as they are made and leave as they die, so in a large battle these change
+    // all the time while raises (orders) are rare: a change costs the same however many are
+    // listed, and a raise copies out the live handlers before calling them.
+    mutable std::mutex mutex_;
+    List handlers_;              // in subscription order, removed ones included until compacted
+    std::vector<bool> removed_;  // by position in handlers_
+    // Positions of a receiver's registrations, by its serial (0: free functions).
+    std::unordered_multimap<std::uint64_t, std::uint32_t> positions_;
+    std::size_t live_ = 0;
 };
 
 }  // namespace sl

@@ -89,6 +89,33 @@ TEST_F(Events, ADestroyedReceiverIsSkipped) {
     EXPECT_EQ(calls, (std::vector<std::string>{"y.A"}));
 }
 
+TEST_F(Events, ManyLeavingAndJoiningKeepTheOrderAndTheLastRegistrationRule) {
+    std::vector<Listener*> all;
+    for (int i = 0; i < 300; ++i) {
+        all.push_back(&listener(("u" + std::to_string(i)).c_str()));
+        event.subscribe(*all.back(), &Listener::A);
+    }
+    Listener& twice = *all[1];
+    event.subscribe(twice, &Listener::B);
+    event.subscribe(twice, &Listener::A);  // the last of its two A registrations
+    // Most leave (enough for the removed ones to be dropped several times over), a few join.
+    for (int i = 0; i < 300; ++i) {
+        if (i % 10 != 1)
+            event.unsubscribe(*all[static_cast<std::size_t>(i)], &Listener::A);
+    }
+    Listener& late = listener("late");
+    event.subscribe(late, &Listener::A);
+    event.unsubscribe(twice, &Listener::A);
+    std::vector<std::string> expected;
+    for (int i = 1; i < 300; i += 10)
+        expected.push_back("u" + std::to_string(i) + ".A");
+    expected.push_back("u1.B");
+    expected.push_back("late.A");
+    event.raise();
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(event.subscriberCount(), expected.size());
+}
+
 TEST_F(Events, SubscriptionFromManyThreadsLosesNothing) {
     static std::atomic<int> hits{0};
     hits = 0;
