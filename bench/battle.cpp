@@ -39,7 +39,7 @@ constexpr int kScanPeriod = 27;
 double heapBytes() {
     const struct mallinfo2 info = mallinfo2();
     const sl::ObjectPool::Usage pooled = sl::ObjectPool::usage();
-    return static_cast<double>(info.uordblks + info.hblkhd) - static_cast<double>(pooled.reserved) +
+    return static_cast<double>(info.uordblks + info.hblkhd) - static_cast<double>(pooled.fromHeap) +
            static_cast<double>(pooled.inUse);
 }
 

@@ -48,21 +48,38 @@ Pool& pool() {
     return *instance;
 }
 
-void* takeSlab(SizeClass& c, std::size_t blockSize, Pool& p) {
-    std::size_t bytes = c.nextSlab;
-    while (bytes < blockSize)
-        bytes *= 2;
-    const std::size_t alignment = bytes >= kHugePage ? kHugePage : 64;
-    void* slab = std::aligned_alloc(alignment, bytes);
+// A huge page's worth, mapped on a huge page boundary (the heap would round it up to twice that).
+void* mapHugeSlab() {
+    void* mapped =
+        mmap(nullptr, 2 * kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return nullptr;
+    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
+    if (aligned > start)
+        munmap(mapped, aligned - start);
+    if (const std::uintptr_t tail = start + 2 * kHugePage - (aligned + kHugePage); tail > 0)
+        munmap(reinterpret_cast<void*>(aligned + kHugePage), tail);
+    void* slab = reinterpret_cast<void*>(aligned);
+    madvise(slab, kHugePage, MADV_HUGEPAGE);  // a hint only; fine if refused
+    return slab;
+}
+
+void takeSlab(SizeClass& c, Pool& p) {
+    const std::size_t bytes = c.nextSlab;
+    void* slab;
+    if (bytes >= kHugePage) {
+        slab = mapHugeSlab();
+        p.usage.mapped += bytes;
+    } else {
+        slab = std::aligned_alloc(64, bytes);
+        p.usage.fromHeap += bytes;
+    }
     if (!slab)
         throw std::bad_alloc();
-    if (bytes >= kHugePage)
-        madvise(slab, bytes, MADV_HUGEPAGE);  // a hint only; fine if refused
     c.nextSlab = bytes < kHugePage ? bytes * 2 : kHugePage;
     c.cursor = static_cast<char*>(slab);
     c.end = c.cursor + bytes;
-    p.usage.reserved += bytes;
-    return slab;
 }
 
 }  // namespace
@@ -81,7 +98,7 @@ void* ObjectPool::allocate(std::size_t size, Lane lane) {
         return block;
     }
     if (static_cast<std::size_t>(c.end - c.cursor) < blockSize)
-        takeSlab(c, blockSize, p);
+        takeSlab(c, p);
     void* block = c.cursor;
     c.cursor += blockSize;
     return block;

@@ -19,7 +19,8 @@ public:
     static void release(void* block, std::size_t size, Lane lane = Lane::Shared) noexcept;
 
     struct Usage {
-        std::size_t reserved = 0;  // taken from the heap, in slabs
+        std::size_t fromHeap = 0;  // slabs taken from the heap
+        std::size_t mapped = 0;    // slabs mapped from the system directly (huge pages)
         std::size_t inUse = 0;     // handed out and not yet released
     };
     static Usage usage();

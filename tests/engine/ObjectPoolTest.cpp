@@ -68,7 +68,8 @@ TEST_F(ObjectPoolTest, ReleasedBlocksAreReusedInTheirOwnLaneAndCountedOut) {
     ObjectPool::release(b, 72);
     ObjectPool::release(root, 72, Lane::Roots);
     EXPECT_EQ(ObjectPool::usage().inUse, before.inUse);
-    EXPECT_GE(ObjectPool::usage().reserved, before.reserved);
+    EXPECT_GE(ObjectPool::usage().fromHeap + ObjectPool::usage().mapped,
+              before.fromHeap + before.mapped);
 }
 
 TEST_F(ObjectPoolTest, LargeBlocksAreLeftToTheHeap) {
