@@ -100,7 +100,6 @@ Vec3 up(Quat rotation) {
     return rotation * Vec3(0.0f, 1.0f, 0.0f);
 }
 
-
 Vec3 moveTowards(Vec3 current, Vec3 target, float maxDelta) {
     const Vec3 toTarget = target - current;
     const float gap = glm::length(toTarget);
