@@ -93,6 +93,7 @@ void* ObjectPool::allocate(std::size_t size, Lane lane) {
     std::lock_guard lock(p.mutex);
     SizeClass& c = p.lanes[static_cast<std::size_t>(lane)][index];
     p.usage.inUse += blockSize;
+    ++p.usage.blocks;
     if (FreeBlock* block = c.free) {
         c.free = block->next;
         return block;

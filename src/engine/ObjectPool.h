@@ -22,6 +22,7 @@ public:
         std::size_t fromHeap = 0;  // slabs taken from the heap
         std::size_t mapped = 0;    // slabs mapped from the system directly (huge pages)
         std::size_t inUse = 0;     // handed out and not yet released
+        std::uint64_t blocks = 0;  // blocks handed out so far, the released ones included
     };
     static Usage usage();
     // False in builds that check memory, where every block comes from the heap on its own.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "engine/ObjectPool.h"
 #include "engine/Task.h"
 #include "engine/World.h"
 
@@ -51,6 +52,16 @@ TEST(SteadyFrame, AllocatesNothing) {
         world.step(0);
     EXPECT_EQ(allocationCount() - before, 0);
     EXPECT_GT(walkers.back()->pulses, 60);
+}
+
+// The count would miss a frame that makes objects if the object pool's blocks were left out.
+TEST(SteadyFrame, BlocksOfTheObjectPoolAreCounted) {
+    void* warm = sl::ObjectPool::allocate(64);
+    sl::ObjectPool::release(warm, 64);
+    const long before = allocationCount();
+    void* block = sl::ObjectPool::allocate(64);  // the block just released
+    EXPECT_EQ(allocationCount() - before, 1);
+    sl::ObjectPool::release(block, 64);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 namespace sl::test {
-// Allocations made so far by this program; defined by support/CountingAllocator.h.
+// Allocations made so far by this program, blocks of the object pool included; defined by
+// support/CountingAllocator.h.
 long allocationCount();
 }  // namespace sl::test

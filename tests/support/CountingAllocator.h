@@ -7,12 +7,14 @@
 #include <cstdlib>
 #include <new>
 
+#include "engine/ObjectPool.h"
 #include "support/AllocationCount.h"
 
 namespace sl::test {
 static std::atomic<long> gAllocations{0};
 long allocationCount() {
-    return gAllocations.load();
+    // Objects and components taken from their slabs count as well.
+    return gAllocations.load() + static_cast<long>(ObjectPool::usage().blocks);
 }
 }  // namespace sl::test
 
