@@ -67,16 +67,11 @@ void* mapHugeSlab() {
 
 void takeSlab(SizeClass& c, Pool& p) {
     const std::size_t bytes = c.nextSlab;
-    void* slab;
-    if (bytes >= kHugePage) {
-        slab = mapHugeSlab();
-        p.usage.mapped += bytes;
-    } else {
-        slab = std::aligned_alloc(64, bytes);
-        p.usage.fromHeap += bytes;
-    }
+    const bool huge = bytes >= kHugePage;
+    void* slab = huge ? mapHugeSlab() : std::aligned_alloc(64, bytes);
     if (!slab)
         throw std::bad_alloc();
+    (huge ? p.usage.mapped : p.usage.fromHeap) += bytes;
     c.nextSlab = bytes < kHugePage ? bytes * 2 : kHugePage;
     c.cursor = static_cast<char*>(slab);
     c.end = c.cursor + bytes;
@@ -92,16 +87,18 @@ void* ObjectPool::allocate(std::size_t size, Lane lane) {
     Pool& p = pool();
     std::lock_guard lock(p.mutex);
     SizeClass& c = p.lanes[static_cast<std::size_t>(lane)][index];
+    void* block;
+    if (FreeBlock* freed = c.free) {
+        c.free = freed->next;
+        block = freed;
+    } else {
+        if (static_cast<std::size_t>(c.end - c.cursor) < blockSize)
+            takeSlab(c, p);  // may throw: nothing is counted yet
+        block = c.cursor;
+        c.cursor += blockSize;
+    }
     p.usage.inUse += blockSize;
     ++p.usage.blocks;
-    if (FreeBlock* block = c.free) {
-        c.free = block->next;
-        return block;
-    }
-    if (static_cast<std::size_t>(c.end - c.cursor) < blockSize)
-        takeSlab(c, p);
-    void* block = c.cursor;
-    c.cursor += blockSize;
     return block;
 }
 
