@@ -63,12 +63,7 @@ public:
 
     // Objects.
     GameObject& createObject(std::string name, Transform* parent = nullptr);
-    GameObject* get(ObjectId id) const {
-        if (id.isNull() || id.slot >= slots_.size())
-            return nullptr;
-        const Slot& slot = slots_[id.slot];
-        return slot.generation == id.generation ? slot.object.get() : nullptr;
-    }
+    GameObject* get(ObjectId id) const { return lookup(id).object; }
     // As get(), with the object's components version, read without touching the object.
     ObjectRef::Found lookup(ObjectId id) const {
         if (id.isNull() || id.slot >= slots_.size())
