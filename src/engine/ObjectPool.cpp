@@ -43,8 +43,10 @@ struct Pool {
 };
 
 Pool& pool() {
-    // Never destroyed: blocks may be released by objects that outlive static destruction.
-    static Pool* const instance = new Pool;
+    // Never destroyed: blocks may be released by objects that outlive static destruction. Not on
+    // the heap either, so that counting the heap's allocations never counts the pool's own.
+    alignas(Pool) static unsigned char storage[sizeof(Pool)];
+    static Pool* const instance = new (storage) Pool;
     return *instance;
 }
 
