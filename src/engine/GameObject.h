@@ -75,8 +75,6 @@ public:
     T* getComponentInParent() const;
 
     Component* componentBySerial(std::uint64_t serial) const;
-    // Changes whenever a component of this object is destroyed; never repeats within a world.
-    std::uint64_t componentsVersion() const { return componentsVersion_; }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
 private:
@@ -86,7 +84,6 @@ private:
 
     World* world_;
     ObjectId id_;
-    std::uint64_t componentsVersion_ = 0;
     Transform transform_;  // next to the header fields: most frames read little else
     std::string name_;
     std::string tag_ = "Untagged";

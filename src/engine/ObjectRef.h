@@ -23,7 +23,8 @@ public:
     GameObject* get() const;
     struct Found {
         GameObject* object = nullptr;
-        std::uint64_t componentsVersion = 0;  // see GameObject::componentsVersion
+        // Changes whenever a component of the object is destroyed; never repeats within a world.
+        std::uint64_t componentsVersion = 0;
     };
     // As get(), with the object's components version, read without touching the object.
     Found lookup() const;

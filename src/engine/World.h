@@ -143,8 +143,8 @@ private:
     static inline thread_local World* current_ = nullptr;
     struct Slot {
         std::uint32_t generation = 0;
-        // The object's, kept here too so that a component handle can be checked without
-        // reading the object.
+        // Kept here rather than in the object, so that a component handle can be checked
+        // without reading the object.
         std::uint64_t componentsVersion = 0;
         std::unique_ptr<GameObject> object;
     };
@@ -204,9 +204,8 @@ private:
     std::vector<std::uint8_t> runnable_;  // by Component::runSlot_: live and started
     std::vector<std::uint32_t> freeRunSlots_;
     std::uint64_t nextComponentsVersion_ = 1;
-    void componentsChanged(GameObject& object) {
-        object.componentsVersion_ = nextComponentsVersion_++;
-        slots_[object.id().slot].componentsVersion = object.componentsVersion_;
+    void componentsChanged(const GameObject& object) {
+        slots_[object.id().slot].componentsVersion = nextComponentsVersion_++;
     }
     void refreshRunnable(const Component& c) { runnable_[c.runSlot_] = c.live_ && c.started_; }
     std::vector<PendingDestroy> pendingDestroy_;
