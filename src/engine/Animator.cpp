@@ -100,6 +100,18 @@ int Animator::parameterIndex(std::string_view name) const {
     return index;
 }
 
+int Animator::parameterIndex(const ParameterKey& key) const {
+    if (&key == lastKey_ && key.name.data() == lastKeyName_)
+        return lastKeyParameter_;
+    const int index = findParameter(key.name);
+    if (index >= 0) {
+        lastKey_ = &key;
+        lastKeyName_ = key.name.data();
+        lastKeyParameter_ = index;
+    }
+    return index;
+}
+
 void Animator::cacheState() const {
     const AnimatorState& state = states_[current_];
     stateLength_ = lengths_[current_];
@@ -112,6 +124,7 @@ void Animator::resolve() const {
     dirty_ = false;
     checkLinks_ = true;
     lastNameSize_ = 0xFF;
+    lastKey_ = nullptr;
     Log& log = world().log();
     const std::string owner = "Animator on \"" + gameObject().name() + "\": ";
 
@@ -204,7 +217,25 @@ void Animator::play(std::string_view state, int layer, float normalizedTime) {
 
 void Animator::setBool(std::string_view parameter, bool value) {
     prepare();
-    const int index = parameterIndex(parameter);
+    setValue(parameterIndex(parameter), parameter, value);
+}
+
+void Animator::setBool(const ParameterKey& parameter, bool value) {
+    prepare();
+    setValue(parameterIndex(parameter), parameter.name, value);
+}
+
+bool Animator::getBool(std::string_view parameter) const {
+    prepare();
+    return value(parameterIndex(parameter), parameter);
+}
+
+bool Animator::getBool(const ParameterKey& parameter) const {
+    prepare();
+    return value(parameterIndex(parameter), parameter.name);
+}
+
+void Animator::setValue(int index, std::string_view parameter, bool value) {
     if (index < 0) {
         reportOnce("parameter", parameter);
         return;
@@ -215,9 +246,7 @@ void Animator::setBool(std::string_view parameter, bool value) {
     }
 }
 
-bool Animator::getBool(std::string_view parameter) const {
-    prepare();
-    const int index = parameterIndex(parameter);
+bool Animator::value(int index, std::string_view parameter) const {
     if (index < 0) {
         reportOnce("parameter", parameter);
         return false;

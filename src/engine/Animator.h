@@ -43,6 +43,18 @@ public:
 
     void setBool(std::string_view parameter, bool value);
     bool getBool(std::string_view parameter) const;  // false for an unknown parameter
+
+    // A parameter name fixed at compile time, for code that sets or reads it every frame: once
+    // the animator has seen the key it knows the parameter by the key's place, without
+    // comparing names. Keep the key itself for the program's life (a static constant).
+    struct ParameterKey {
+        explicit consteval ParameterKey(const char* parameter) : name(parameter) {}
+        std::string_view name;
+    };
+    void setBool(const ParameterKey& parameter, bool value);
+    bool getBool(const ParameterKey& parameter) const;
+    void setBool(const ParameterKey&& parameter, bool value) = delete;
+    bool getBool(const ParameterKey&& parameter) const = delete;
     bool hasParameter(std::string_view parameter) const;
 
     // "" while the animator has no states.
@@ -87,7 +99,10 @@ private:
     void fireEvent(const std::string& function);
     int findState(std::string_view name) const;
     int findParameter(std::string_view name) const;
-    int parameterIndex(std::string_view name) const;  // findParameter behind a one-name cache
+    int parameterIndex(std::string_view name) const;    // findParameter behind a one-name cache
+    int parameterIndex(const ParameterKey& key) const;  // the same behind a one-key cache
+    void setValue(int index, std::string_view parameter, bool value);
+    bool value(int index, std::string_view parameter) const;
     void cacheState() const;
     void reportOnce(std::string_view kind, std::string_view name) const;
     void changed();
@@ -108,6 +123,9 @@ private:
     // storage), which the per-frame set and get then read without another cache miss.
     mutable std::string values_;
     mutable int lastParameter_ = -1;
+    mutable const ParameterKey* lastKey_ = nullptr;
+    mutable const char* lastKeyName_ = nullptr;
+    mutable int lastKeyParameter_ = -1;
     mutable std::array<char, 22> lastName_{};
     mutable std::uint32_t entry_ = 0;  // bumped on every state entry
 

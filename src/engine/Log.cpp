@@ -46,9 +46,19 @@ void Log::write(LogLevel level, std::string_view text) {
     }
 }
 
+void Log::refreshTaken() {
+    int lowest = static_cast<int>(LogLevel::Error) + 1;
+    if (file_ != nullptr || !listeners_.empty())
+        lowest = static_cast<int>(LogLevel::Debug);
+    else if (stderrEnabled_)
+        lowest = static_cast<int>(stderrLevel_);
+    lowestTaken_.store(lowest, std::memory_order_relaxed);
+}
+
 void Log::setStderrEnabled(bool enabled) {
     std::lock_guard lock(mutex_);
     stderrEnabled_ = enabled;
+    refreshTaken();
 }
 
 bool Log::stderrEnabled() const {
@@ -59,6 +69,7 @@ bool Log::stderrEnabled() const {
 void Log::setStderrLevel(LogLevel minimum) {
     std::lock_guard lock(mutex_);
     stderrLevel_ = minimum;
+    refreshTaken();
 }
 
 LogLevel Log::stderrLevel() const {
@@ -77,6 +88,7 @@ bool Log::openFile(const std::string& path) {
         std::fclose(file_);
     }
     file_ = file;
+    refreshTaken();
     return true;
 }
 
@@ -86,6 +98,7 @@ void Log::closeFile() {
         std::fclose(file_);
         file_ = nullptr;
     }
+    refreshTaken();
 }
 
 bool Log::hasFile() const {
@@ -97,12 +110,14 @@ int Log::addListener(Listener listener) {
     std::lock_guard lock(mutex_);
     const int id = nextListenerId_++;
     listeners_.emplace_back(id, std::make_shared<const Listener>(std::move(listener)));
+    refreshTaken();
     return id;
 }
 
 void Log::removeListener(int id) {
     std::lock_guard lock(mutex_);
     std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
+    refreshTaken();
 }
 
 }  // namespace sl

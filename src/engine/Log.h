@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -33,6 +34,12 @@ public:
     void warning(std::string_view text) { write(LogLevel::Warning, text); }
     void error(std::string_view text) { write(LogLevel::Error, text); }
 
+    // Whether a line of this level would reach anyone (standard error, the file or a listener):
+    // callers skip building lines no one takes. Lock-free.
+    bool takes(LogLevel level) const {
+        return static_cast<int>(level) >= lowestTaken_.load(std::memory_order_relaxed);
+    }
+
     void setStderrEnabled(bool enabled);
     bool stderrEnabled() const;
     void setStderrLevel(LogLevel minimum);
@@ -54,6 +61,9 @@ private:
     std::FILE* file_ = nullptr;
     std::vector<std::pair<int, std::shared_ptr<const Listener>>> listeners_;
     int nextListenerId_ = 1;
+    // The lowest level taken by anyone; above every level while no one listens.
+    std::atomic<int> lowestTaken_{static_cast<int>(LogLevel::Info)};
+    void refreshTaken();  // under mutex_
 };
 
 }  // namespace sl

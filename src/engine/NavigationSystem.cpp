@@ -73,8 +73,23 @@ bool turn(Quat& rotation, float angularSpeed, Vec2 velocity, float dt) {
     const float scale2 = (fx * fx + fz * fz) * (velocity.x * velocity.x + velocity.y * velocity.y);
     if (dot > 0 && cross * cross < 1e-8f * scale2)
         return false;
-    const float delta = std::atan2(cross, dot) * math::kRad2Deg;
     const float maxTurn = angularSpeed * dt;
+    const float maxTurnRad = maxTurn * math::kDeg2Rad;
+    if (dot > 0 && maxTurnRad < 1.5f) {
+        // Within reach this step (sin x >= x - x^3/6 below 90 degrees), as most turns are: the
+        // turn that faces the velocity, from half-angle terms, with no trigonometry.
+        const float inverse = 1.0f / std::sqrt(scale2);
+        const float sine = cross * inverse;
+        if (std::abs(sine) <= maxTurnRad - maxTurnRad * maxTurnRad * maxTurnRad * (1.0f / 6.0f)) {
+            // (1 + cos, sin) normalised is (cos/2, sin/2) of the turn about +y.
+            const float w = 1.0f + dot * inverse;
+            const float y = sine;
+            const float norm = 1.0f / std::sqrt(w * w + y * y);
+            rotation = Quat(w * norm, 0.0f, y * norm, 0.0f) * q;
+            return true;
+        }
+    }
+    const float delta = std::atan2(cross, dot) * math::kRad2Deg;
     rotation = math::angleAxis(std::clamp(delta, -maxTurn, maxTurn), Vec3(0, 1, 0)) * q;
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -218,7 +219,14 @@ private:
     std::vector<std::unique_ptr<System>> systems_;
     // A few dozen at most, looked up on hot paths: a flat list beats hashing the type's name.
     std::vector<std::pair<const std::type_info*, System*>> systemsByType_;
-    mutable std::vector<const std::type_info*> missingSystems_;
+    // Asked for every frame by many components, often for a system that is not there (no
+    // camera, say): the last answers by type, misses too, until the systems change.
+    struct KnownSystem {
+        const std::type_info* type = nullptr;
+        System* system = nullptr;
+    };
+    static constexpr std::size_t kKnownSystems = 16;
+    mutable std::array<KnownSystem, kKnownSystems> knownSystems_{};
 
     std::string sceneName_;
     std::string pendingScene_;
@@ -258,7 +266,7 @@ S& World::system() {
     auto owned = std::make_unique<S>();
     S& ref = *owned;
     systemsByType_.emplace_back(&typeid(S), owned.get());
-    missingSystems_.clear();
+    knownSystems_.fill(KnownSystem{});
     systems_.push_back(std::move(owned));
     return ref;
 }
@@ -266,23 +274,28 @@ S& World::system() {
 template <class S>
 S* World::findSystem() const {
     const std::type_info& wanted = typeid(S);
+    KnownSystem& known =
+        knownSystems_[(reinterpret_cast<std::uintptr_t>(&wanted) >> 4) % kKnownSystems];
+    if (known.type == &wanted)
+        return static_cast<S*>(known.system);
+    System* found = nullptr;
     for (const auto& [type, system] : systemsByType_) {
-        if (type == &wanted)
-            return static_cast<S*>(system);
+        if (type == &wanted) {
+            found = system;
+            break;
+        }
     }
-    for (const std::type_info* missing : missingSystems_) {
-        if (missing == &wanted)
-            return nullptr;
+    if (!found) {
+        // The same type may have a second type_info across shared objects: compare by name.
+        for (const auto& [type, system] : systemsByType_) {
+            if (*type == wanted) {
+                found = system;
+                break;
+            }
+        }
     }
-    // The same type may have a second type_info across shared objects: compare by name then.
-    for (const auto& [type, system] : systemsByType_) {
-        if (*type == wanted)
-            return static_cast<S*>(system);
-    }
-    // Asked for often by code that copes without it (no camera, say): the names are compared
-    // once until the systems change.
-    missingSystems_.push_back(&wanted);
-    return nullptr;
+    known = KnownSystem{&wanted, found};
+    return static_cast<S*>(found);
 }
 
 }  // namespace sl

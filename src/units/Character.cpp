@@ -281,7 +281,7 @@ void Character::PlayAnimation(std::string_view name) {
 void Character::SetIsAttacking(bool value) {
     for (const Ref<Animator>& a : animators) {
         if (Animator* animator = a.get())
-            animator->setBool(ATTACKING, value);
+            animator->setBool(kAttacking, value);
     }
 }
 
@@ -308,7 +308,7 @@ void Character::update() {
 
     if (ParticleSystem* dust = dustEffect.get()) {
         const Animator* first = firstAnimator();
-        const bool attacking = first && first->getBool(ATTACKING);
+        const bool attacking = first && first->getBool(kAttacking);
         if (!attacking && !dust->isPlaying())
             dust->play();
         if (dust->isPlaying() && attacking)
@@ -361,6 +361,9 @@ void Character::refreshHealthDisplay() {
 }
 
 void Character::logIfGiant(const char* line) {
+    // Asked every frame: the name is searched only when someone reads debug lines.
+    if (!world().log().takes(LogLevel::Debug))
+        return;
     if (gameObject().name().find("Giant") != std::string::npos)
         world().log().debug(line);
 }
@@ -480,7 +483,7 @@ Task Character::spawnSkeletons() {
     for (;;) {
         for (;;) {
             const Animator* first = firstAnimator();
-            const bool calm = !(first && first->getBool(ATTACKING));
+            const bool calm = !(first && first->getBool(kAttacking));
             const bool targetAway =
                 !hasLiveTarget() || distanceTo(currentTarget) >= minAttackDistance;
             // Summoning adds units; a device already below 15 frames per second gets none.

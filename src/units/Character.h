@@ -47,6 +47,7 @@ public:
 
     static constexpr const char* RUNNING = "Running";
     static constexpr const char* ATTACKING = "Attacking";
+    static constexpr Animator::ParameterKey kAttacking{ATTACKING};
     static constexpr const char* ENEMY = "Enemy";
     static constexpr const char* IDLE = "Idle";
 

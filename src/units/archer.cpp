@@ -19,7 +19,7 @@ void archer::update() {
         return;
     const float time = a->normalizedTime();
     const float p = time - std::floor(time);
-    if (a->getBool(Character::ATTACKING) && p >= 0.95f && !shooting)
+    if (a->getBool(Character::kAttacking) && p >= 0.95f && !shooting)
         startCoroutine(shoot());
     if (GameObject* held = animationArrow.get())
         held->setActive(p > 0.25f && p < 0.95f);

@@ -230,6 +230,42 @@ TEST_F(AnimatorTest, MisuseIsLoggedOnceAndChangesNothing) {
     EXPECT_FLOAT_EQ(a.speed(), 1);
 }
 
+constexpr Animator::ParameterKey kAttackingKey{"Attacking"};
+constexpr Animator::ParameterKey kSpawningKey{"Spawning"};
+constexpr Animator::ParameterKey kJumpingKey{"Jumping"};
+
+// Each animator learns a key's parameter on its own: the same keys on animators whose lists
+// are in another order, or that gain the parameter later, still reach the parameter by name.
+TEST_F(AnimatorTest, KeysReachTheSameParametersAsNames) {
+    Animator& a = makeUnit("a");
+    Animator& b = world.createObject("b").addComponent<Animator>();
+    b.addState({"Idle", 1, true, 1, {}});
+    b.addParameter("Spawning");
+    b.addParameter("Attacking");
+    for (Animator* animator : {&a, &b}) {
+        animator->setBool(kAttackingKey, true);
+        EXPECT_TRUE(animator->getBool("Attacking"));
+        EXPECT_FALSE(animator->getBool(kSpawningKey));
+        animator->setBool("Spawning", true);
+        animator->setBool(kAttackingKey, false);
+        EXPECT_TRUE(animator->getBool(kSpawningKey));
+        EXPECT_FALSE(animator->getBool("Attacking"));
+    }
+
+    LogCapture log(world.log());
+    Animator& c = world.createObject("c").addComponent<Animator>();
+    c.addState({"Idle", 1, true, 1, {}});
+    for (int i = 0; i < 3; ++i) {
+        c.setBool(kJumpingKey, true);
+        EXPECT_FALSE(c.getBool(kJumpingKey));
+    }
+    EXPECT_EQ(log.count(LogLevel::Error), 1);
+    EXPECT_TRUE(log.contains("\"Jumping\""));
+    c.addParameter("Jumping");
+    c.setBool(kJumpingKey, true);
+    EXPECT_TRUE(c.getBool("Jumping"));
+}
+
 TEST_F(AnimatorTest, MissingEventReceiverIsSkippedWithOneWarning) {
     LogCapture log(world.log());
     for (const char* name : {"a", "b"}) {

@@ -135,4 +135,31 @@ TEST(LogTest, UnopenableFileIsReportedNotFatal) {
     EXPECT_NE(lines[0].text.find(bad), std::string::npos);
 }
 
+// What takes() says must follow every way a line can go out.
+TEST(LogTest, TakesTellsWhetherAnyoneGetsALineOfThatLevel) {
+    const auto path = scratchFile("takes.log");
+    Log log;
+    EXPECT_FALSE(log.takes(LogLevel::Debug));  // standard error from Info, by default
+    EXPECT_TRUE(log.takes(LogLevel::Info));
+    log.setStderrLevel(LogLevel::Warning);
+    EXPECT_FALSE(log.takes(LogLevel::Info));
+    EXPECT_TRUE(log.takes(LogLevel::Error));
+    log.setStderrEnabled(false);
+    EXPECT_FALSE(log.takes(LogLevel::Error));
+
+    const int id = log.addListener([](LogLevel, std::string_view) {});
+    EXPECT_TRUE(log.takes(LogLevel::Debug));
+    log.removeListener(id);
+    EXPECT_FALSE(log.takes(LogLevel::Error));
+
+    ASSERT_TRUE(log.openFile(path.string()));
+    EXPECT_TRUE(log.takes(LogLevel::Debug));
+    log.closeFile();
+    EXPECT_FALSE(log.takes(LogLevel::Error));
+    log.setStderrEnabled(true);
+    EXPECT_TRUE(log.takes(LogLevel::Warning));
+    EXPECT_FALSE(log.takes(LogLevel::Info));
+    std::filesystem::remove(path);
+}
+
 }  // namespace
