@@ -219,6 +219,20 @@ TargetIndex::Hit TargetIndex::nearest(Vec3 from, float maxDistance) const {
             for (std::uint32_t k = cellStart_[c]; k < cellStart_[c + 1]; ++k)
                 consider(gridItems_[k], from, best, bestOrder);
         };
+        // Whether every unit of the cell lies farther than the best found (or the limit): then
+        // none of them can win, not even a tie.
+        const auto beyond = [&](std::int64_t cx, double dz) {
+            if (!(best.distance < kNone) && !(maxDistance < kNone))
+                return false;
+            const double left = originX_ + double(cx) * cell_;
+            const double dx = std::max({0.0, left - qx, qx - (left + cell_)});
+            const double bound = lowered(std::sqrt(dx * dx + dz * dz));
+            return double(best.distance) < bound || bound > double(maxDistance);
+        };
+        const auto rowGap = [&](std::int64_t cz) {
+            const double bottom = originZ_ + double(cz) * cell_;
+            return std::max({0.0, bottom - qz, qz - (bottom + cell_)});
+        };
         const std::int64_t qcx = cellX(qx);
         const std::int64_t qcz = cellZ(qz);
         // Rings closer than this hold no cell of the grid.
@@ -230,13 +244,19 @@ TargetIndex::Hit TargetIndex::nearest(Vec3 from, float maxDistance) const {
             const std::int64_t z0 = std::max<std::int64_t>(qcz - r, 0);
             const std::int64_t z1 = std::min<std::int64_t>(qcz + r, cellsZ_ - 1);
             for (std::int64_t cz = z0; cz <= z1; ++cz) {
+                const double dz = rowGap(cz);
                 if (cz == qcz - r || cz == qcz + r) {
-                    for (std::int64_t cx = x0; cx <= x1; ++cx)
+                    // Outwards from the query's column: cells only get farther, so the first
+                    // one beyond ends each side of the row.
+                    const std::int64_t middle = std::clamp(qcx, x0, x1);
+                    for (std::int64_t cx = middle; cx <= x1 && !beyond(cx, dz); ++cx)
+                        visitCell(cx, cz);
+                    for (std::int64_t cx = middle - 1; cx >= x0 && !beyond(cx, dz); --cx)
                         visitCell(cx, cz);
                 } else {
-                    if (qcx - r >= 0 && qcx - r < cellsX_)
+                    if (qcx - r >= 0 && qcx - r < cellsX_ && !beyond(qcx - r, dz))
                         visitCell(qcx - r, cz);
-                    if (r > 0 && qcx + r >= 0 && qcx + r < cellsX_)
+                    if (r > 0 && qcx + r >= 0 && qcx + r < cellsX_ && !beyond(qcx + r, dz))
                         visitCell(qcx + r, cz);
                 }
             }
