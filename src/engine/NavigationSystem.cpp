@@ -559,13 +559,10 @@ Vec2 NavigationSystem::move(std::size_t k, float dt, float maxRadius) {
         const float query = (b.radius + maxRadius) * kLookAhead;
         const float query2 = query * query;
         const Vec2* at = gridAt_.data();
-        grid_.forEachNear(p.x, p.y, query, [&](std::uint32_t slot) {
-            const float dx = p.x - at[slot].x;
-            const float dz = p.y - at[slot].y;
-            const float d2 = dx * dx + dz * dz;
-            if (d2 >= query2 || slot == k)
-                return;
-            const Near& o = gridNear_[slot];
+        const Near* nearBy = gridNear_.data();
+        const auto meet = [&](std::uint32_t slot, float dx, float dz, float d2)
+            __attribute__((always_inline)) {
+            const Near& o = nearBy[slot];
             const float reach = b.radius + o.radius;
             if (!(reach > 0))
                 return;
@@ -606,7 +603,22 @@ Vec2 NavigationSystem::move(std::size_t k, float dt, float maxRadius) {
                     }
                 }
             }
-        });
+        };
+        // Most of those in the cells are out of reach: that test alone runs over each run.
+        const float px = p.x;
+        const float pz = p.y;
+        const std::uint32_t self = static_cast<std::uint32_t>(k);
+        grid_.forEachRunNear(
+            px, pz,
+            query, [&](std::uint32_t begin, std::uint32_t end) __attribute__((always_inline)) {
+                for (std::uint32_t slot = begin; slot < end; ++slot) {
+                    const float dx = px - at[slot].x;
+                    const float dz = pz - at[slot].y;
+                    const float d2 = dx * dx + dz * dz;
+                    if (d2 < query2 && slot != self)
+                        meet(slot, dx, dz, d2);
+                }
+            });
     }
     // Held up for a while by others bound for the same place, near it: as good as there. Without
     // this a ring of agents closing on one point would shove for ever.

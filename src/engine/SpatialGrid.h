@@ -26,6 +26,10 @@ public:
     // column; the caller filters by distance.
     template <class Visit>
     void forEachNear(float x, float z, float radius, Visit&& visit) const;
+    // The same points in the same order, handed over as runs of slots visitRun(begin, end): a
+    // dense grid gives one run a cell column, so the caller's own loop is all there is per point.
+    template <class VisitRun>
+    void forEachRunNear(float x, float z, float radius, VisitRun&& visitRun) const;
 
     const std::vector<std::uint32_t>& order() const { return order_; }
     std::size_t size() const { return order_.size(); }
@@ -71,6 +75,14 @@ inline std::int32_t SpatialGrid::cellCoord(float v) {
 
 template <class Visit>
 void SpatialGrid::forEachNear(float x, float z, float radius, Visit&& visit) const {
+    forEachRunNear(x, z, radius, [&](std::uint32_t begin, std::uint32_t end) {
+        for (std::uint32_t k = begin; k < end; ++k)
+            visit(k);
+    });
+}
+
+template <class VisitRun>
+void SpatialGrid::forEachRunNear(float x, float z, float radius, VisitRun&& visitRun) const {
     if (order_.empty())
         return;
     std::int32_t x0 = cellCoord((x - radius) * inverseCell_);
@@ -79,6 +91,7 @@ void SpatialGrid::forEachNear(float x, float z, float radius, Visit&& visit) con
     std::int32_t z1 = cellCoord((z + radius) * inverseCell_);
     if (static_cast<std::int64_t>(x1) - x0 > 64 || static_cast<std::int64_t>(z1) - z0 > 64)
         return;  // a query this wide is a caller's mistake; the grid is for near neighbours
+    const std::uint32_t* starts = bucketStart_.data();
     if (dense_) {
         x0 = std::max(x0, minX_);
         x1 = std::min(x1, maxX_);
@@ -86,12 +99,22 @@ void SpatialGrid::forEachNear(float x, float z, float radius, Visit&& visit) con
         z1 = std::min(z1, maxZ_);
         if (x0 > x1 || z0 > z1)
             return;
+        // A column of cells is one run of buckets, a cell each.
+        const std::uint32_t rows = static_cast<std::uint32_t>(z1 - z0) + 1;
+        std::uint32_t first = bucketOf(x0, z0);
+        for (std::int32_t cx = x0; cx <= x1; ++cx, first += rows_) {
+            const std::uint32_t begin = starts[first];
+            const std::uint32_t end = starts[first + rows];
+            if (begin < end)
+                visitRun(begin, end);
+        }
+        return;
     }
+    // Hashed: a column is a run of buckets, or two where it wraps round the end of the table,
+    // and a bucket may hold other cells too.
     const std::uint32_t rows = static_cast<std::uint32_t>(z1 - z0) + 1;
     const std::uint32_t buckets = static_cast<std::uint32_t>(bucketStart_.size()) - 1;
     for (std::int32_t cx = x0; cx <= x1; ++cx) {
-        // A column of cells is one run of buckets, or two where a hashed run wraps round the end
-        // of the table. Dense buckets hold one cell each; hashed ones may hold other cells too.
         const std::uint32_t first = bucketOf(cx, z0);
         const std::uint32_t firstRun = first + rows <= buckets ? rows : buckets - first;
         for (int run = 0; run < 2; ++run) {
@@ -99,11 +122,10 @@ void SpatialGrid::forEachNear(float x, float z, float radius, Visit&& visit) con
             const std::uint32_t n = run == 0 ? firstRun : rows - firstRun;
             if (n == 0)
                 continue;
-            const std::uint32_t end = bucketStart_[b + n];
-            for (std::uint32_t k = bucketStart_[b]; k < end; ++k) {
-                if (dense_ || (slotCellX_[k] == cx && slotCellZ_[k] >= z0 && slotCellZ_[k] <= z1)) {
-                    visit(k);
-                }
+            const std::uint32_t end = starts[b + n];
+            for (std::uint32_t k = starts[b]; k < end; ++k) {
+                if (slotCellX_[k] == cx && slotCellZ_[k] >= z0 && slotCellZ_[k] <= z1)
+                    visitRun(k, k + 1);
             }
         }
     }
