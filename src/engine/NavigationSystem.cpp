@@ -17,6 +17,9 @@ constexpr float kPushRelax = 0.5f;
 constexpr float kLookAhead = 1.5f;
 // Touching, for the spread of arrival, allows this much of a gap (in reaches).
 constexpr float kTouchSlack = 1.1f;
+// Squared, in reaches: beyond this a neighbour does nothing to an agent (1.5 ahead and 1 across,
+// with room for rounding).
+constexpr float kMeetReach2 = (kLookAhead * kLookAhead + 1.0f) * 1.02f;
 // Arrival spreads this many agents deep; a ring with no agent at the destination dies out.
 constexpr std::uint8_t kMaxArrivalChain = 32;
 // Steps held up by others before an agent near its destination settles for where it is, and how
@@ -567,6 +570,10 @@ Vec2 NavigationSystem::move(std::size_t k, float dt, float maxRadius) {
             if (!(reach > 0))
                 return;
             const float reach2 = reach * reach;
+            // Everything below needs it closer: pushing and touching within a reach (and the
+            // slack), stepping aside within kLookAhead reaches ahead and one across.
+            if (d2 >= kMeetReach2 * reach2)
+                return;
             const bool touching = d2 < reach2 * (kTouchSlack * kTouchSlack);
             if (d2 < reach2) {
                 const float d = std::sqrt(d2);
