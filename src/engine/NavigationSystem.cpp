@@ -335,7 +335,6 @@ void NavigationSystem::afterUpdate(World& world) {
     // apart, so each agent can be moved as soon as it is stepped.
     gridAt_.resize(n);
     gridNear_.resize(n);
-    gridSteps_.resize(n);
     if (maxRadius > 0) {
         grid_.build(xs_.data(), zs_.data(), n, kCellReaches * maxRadius);
         const std::uint32_t* slots = grid_.order().data();
@@ -343,24 +342,26 @@ void NavigationSystem::afterUpdate(World& world) {
             if (k + kPrefetchAhead < n) {
                 const std::uint32_t ahead = slots[k + kPrefetchAhead];
                 __builtin_prefetch(&near_[ahead]);
-                __builtin_prefetch(&steps_[ahead]);
             }
             const std::uint32_t i = slots[k];
             gridAt_[k] = Vec2(xs_[i], zs_[i]);
             gridNear_[k] = near_[i];
-            gridSteps_[k] = steps_[i];
         }
     } else {
         for (std::size_t i = 0; i < n; ++i) {
             gridAt_[i] = Vec2(xs_[i], zs_[i]);
             gridNear_[i] = near_[i];
-            gridSteps_[i] = steps_[i];
         }
     }
     placed_.resize(n);
     for (std::size_t k = 0; k < n; ++k) {
-        if (k + kPrefetchAhead < n)
-            __builtin_prefetch(&state_[gridNear_[k + kPrefetchAhead].index], 1);
+        if (k + kPrefetchAhead < n) {
+            // Its own step, state and outcome are read by creation index: ask early.
+            const std::uint32_t ahead = gridNear_[k + kPrefetchAhead].index;
+            __builtin_prefetch(&state_[ahead], 1);
+            __builtin_prefetch(&steps_[ahead]);
+            __builtin_prefetch(&placed_[ahead], 1);
+        }
         const Near& b = gridNear_[k];
         Placed& out = placed_[b.index];
         out.changed = 0;
@@ -544,7 +545,7 @@ Vec2 NavigationSystem::move(std::size_t k, float dt, float maxRadius) {
     const Near& b = gridNear_[k];
     const std::size_t i = b.index;
     Agent& s = state_[i];
-    const Step& st = gridSteps_[k];
+    const Step& st = steps_[i];
     const Vec2 p = gridAt_[k];
     const bool hasDestination = (b.flags & kHasDestination) != 0;
     const Vec2 dir(b.dirX, b.dirZ);

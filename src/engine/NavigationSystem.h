@@ -74,8 +74,8 @@ private:
         std::uint8_t arrival;
         std::uint8_t flags;
     };
-    // The agent's own step: all it reads of itself, so the step in grid order reads no other
-    // agent's memory than its neighbours'.
+    // The agent's own step: all it reads of itself besides its Near, in creation order (one
+    // read an agent, asked for ahead, where copying it to grid order cost more).
     struct Step {
         float vx, vz;
         float acceleration, angularSpeed, stoppingDistance;
@@ -128,7 +128,6 @@ private:
     std::vector<float> zs_;
     std::vector<Vec2> gridAt_;  // grid order
     std::vector<Near> gridNear_;
-    std::vector<Step> gridSteps_;
     // What the step did to each agent's object, in creation order: objects are written back in
     // the order they were read, which walks their memory far more kindly than grid order.
     struct Placed {
