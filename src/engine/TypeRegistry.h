@@ -37,6 +37,10 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
     const TypeInfo* base = nullptr;
+    // Whether the class (or a base below Component) has an update or late update of its own:
+    // instances of one without are never listed to be called.
+    bool ownUpdate = true;
+    bool ownLateUpdate = true;
 
     const FieldInfo* findField(std::string_view field) const;
     const OperationInfo* findOperation(std::string_view op) const;
@@ -119,6 +123,9 @@ public:
         auto info = std::make_unique<TypeInfo>();
         info->name = T::kTypeName;
         info->type = typeid(T);
+        // A member inherited unchanged has the type of the class that declares it.
+        info->ownUpdate = !std::is_same_v<decltype(&T::update), void (Component::*)()>;
+        info->ownLateUpdate = !std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>;
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
             info->create = [] { return std::unique_ptr<Component>(new T()); };
         }

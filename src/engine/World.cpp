@@ -93,9 +93,12 @@ void World::componentAdded(Component& component) {
         freeRunSlots_.pop_back();
         runnable_[component.runSlot_] = 0;
     }
-    if (!updaters_.idle(component, &Component::noUpdate_))
+    // A class without the call is known at once, even if its instances never run (an inactive
+    // health bar, say); others learn it when the default runs.
+    const TypeInfo* type = component.type_;
+    if ((!type || type->ownUpdate) && !updaters_.idle(component, &Component::noUpdate_))
         updaters_.components.push_back({&component, component.runSlot_});
-    if (!lateUpdaters_.idle(component, &Component::noLateUpdate_))
+    if ((!type || type->ownLateUpdate) && !lateUpdaters_.idle(component, &Component::noLateUpdate_))
         lateUpdaters_.components.push_back({&component, component.runSlot_});
     GameObject& object = component.gameObject();
     if (buildingDepth_ > 0 || !object.activeInHierarchy() || object.destroyed())

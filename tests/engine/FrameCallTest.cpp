@@ -29,6 +29,13 @@ public:
     void lateUpdate() override { Probe::journal().push_back("loud:late"); }
 };
 
+// Registered, with the per-frame work of the class it derives from.
+class Echo : public Loud {
+public:
+    static constexpr const char* kTypeName = "Echo";
+    static void reflect(TypeBuilder<Echo>&) {}
+};
+
 // Turns another object's probe on during its own update.
 class Switcher : public Behaviour {
 public:
@@ -45,6 +52,7 @@ public:
     FrameCalls() {
         world.types().add<Quiet>();
         world.types().add<Loud>();
+        world.types().add<Echo>();
     }
     Probe& probe(const char* name) {
         auto& p = world.createObject(name).addComponent<Probe>(name);
@@ -86,6 +94,23 @@ TEST_F(FrameCalls, QuietClassLearnedFromOneInstanceStillLetsLaterOnesOfOtherClas
     EXPECT_EQ(framesOnly(),
               (std::vector<std::string>{"loud:update", "p:update", "loud:late", "p:late",
                                         "loud:update", "p:update", "loud:late", "p:late"}));
+}
+
+// Whether a class has per-frame work is known from the class itself: an inherited call counts,
+// and an instance that starts out inactive still runs once its object is activated.
+TEST_F(FrameCalls, InheritedCallsRunAndInactiveStartsRunOnceActivated) {
+    GameObject& sleeper = world.createObject("sleeper");
+    sleeper.setActive(false);
+    sleeper.addComponent<Loud>();
+    world.createObject("q").addComponent<Quiet>();
+    world.createObject("echo").addComponent<Echo>();
+    frames(1);
+    EXPECT_EQ(framesOnly(), (std::vector<std::string>{"loud:update", "loud:late"}));
+    Probe::journal().clear();
+    sleeper.setActive(true);
+    frames(1);
+    EXPECT_EQ(framesOnly(),
+              (std::vector<std::string>{"loud:update", "loud:update", "loud:late", "loud:late"}));
 }
 
 TEST_F(FrameCalls, ComponentEnabledByAnEarlierOneRunsInTheSameFrame) {
