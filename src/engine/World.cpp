@@ -8,6 +8,10 @@
 
 namespace sl {
 
+std::string defaultAssetsDir() {
+    return SIEGELINE_ASSETS_DIR;
+}
+
 // Component field data waiting to be applied once every object of a template exists.
 struct World::Building {
     struct Pending {

@@ -31,8 +31,11 @@ struct Screen {
     float dpi = 96;
 };
 
+// The source tree's data folder, fixed when the game was built.
+std::string defaultAssetsDir();
+
 struct WorldOptions {
-    std::string assetsDir = SIEGELINE_ASSETS_DIR;
+    std::string assetsDir = defaultAssetsDir();
     std::uint32_t seed = 0;  // 0: seeded from the clock
 };
 

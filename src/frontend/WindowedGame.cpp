@@ -56,14 +56,13 @@ WindowedGame::~WindowedGame() {
 
 std::string WindowedGame::assetFolder(const std::string& name) const {
     // A data folder of scenes alone (a test's) still gets the bundled fonts and sounds.
-    const std::string assets =
-        _options.assetsDir.empty() ? SIEGELINE_ASSETS_DIR : _options.assetsDir;
+    const std::string assets = _options.assetsDir.empty() ? defaultAssetsDir() : _options.assetsDir;
     const std::filesystem::path own = std::filesystem::path(assets) / name;
     std::error_code ec;
     if (std::filesystem::is_directory(own, ec) || name == "ui") {
         return own.string();
     }
-    return (std::filesystem::path(SIEGELINE_ASSETS_DIR) / name).string();
+    return (std::filesystem::path(defaultAssetsDir()) / name).string();
 }
 
 bool WindowedGame::open(std::string& error) {
