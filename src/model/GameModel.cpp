@@ -32,6 +32,7 @@ std::optional<GameModel::TroopList> GameModel::EnemyAllUnits;
 std::shared_ptr<sl::LocationInfo> GameModel::LocationInfo;
 std::string GameModel::EnemyHouseSprite;
 std::int32_t GameModel::CurrentLocationIndex = 0;
+std::int32_t GameModel::CurrentZoneIndex = 0;
 
 namespace {
 
@@ -204,6 +205,7 @@ void GameModel::ResetForTests() {
     LocationInfo.reset();
     EnemyHouseSprite.clear();
     CurrentLocationIndex = 0;
+    CurrentZoneIndex = 0;
 }
 
 }  // namespace sl

@@ -53,6 +53,9 @@ public:
     static std::shared_ptr<sl::LocationInfo> LocationInfo;
     static std::string EnemyHouseSprite;  // sprite name; empty: none
     static std::int32_t CurrentLocationIndex;
+    // The campaign zone being played. Kept apart from the stored formation level, which the campaign never
+    // changes; castle-battle code reads it where it needs the first or last zone.
+    static std::int32_t CurrentZoneIndex;
 
     static constexpr const char* LEVEL = "LEVEL";
     static constexpr const char* FIRST_MISSION_PRESSED = "FIRST_MISSION_PRESSED";
