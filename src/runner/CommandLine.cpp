@@ -74,6 +74,27 @@ bool parsePref(const std::string& flag, const std::string& text, PrefOverride::K
     return false;
 }
 
+// "PORT" or "ADDRESS:PORT"; the address may be empty only where allowed.
+bool parseEndpoint(const std::string& text, bool needAddress, std::string& address,
+                   std::uint16_t& port) {
+    const auto colon = text.rfind(':');
+    std::string portText = text;
+    address.clear();
+    if (colon != std::string::npos) {
+        address = text.substr(0, colon);
+        portText = text.substr(colon + 1);
+        if (address.empty())
+            return false;
+    }
+    if (needAddress && address.empty())
+        return false;
+    std::uint32_t n = 0;
+    if (!parseNumber(portText, n) || n == 0 || n > 65535)
+        return false;
+    port = static_cast<std::uint16_t>(n);
+    return true;
+}
+
 }  // namespace
 
 bool CommandLine::parse(const std::vector<std::string>& args, RunnerOptions& options,
@@ -181,6 +202,22 @@ bool CommandLine::parse(const std::vector<std::string>& args, RunnerOptions& opt
                 return false;
             }
             options.screenshotAt = seconds;
+        } else if (flag == "--host") {
+            if (!value(text))
+                return false;
+            std::uint16_t port = 0;
+            if (!parseEndpoint(text, false, options.hostAddress, port)) {
+                error = "--host needs a port from 1 to 65535, or ADDRESS:PORT, not '" + text + "'";
+                return false;
+            }
+            options.hostPort = port;
+        } else if (flag == "--join") {
+            if (!value(text))
+                return false;
+            if (!parseEndpoint(text, true, options.joinHost, options.joinPort)) {
+                error = "--join needs HOST:PORT with a port from 1 to 65535, not '" + text + "'";
+                return false;
+            }
         } else if (flag == "--sdk-exit-answer") {
             if (!value(text))
                 return false;
@@ -194,6 +231,11 @@ bool CommandLine::parse(const std::vector<std::string>& args, RunnerOptions& opt
         error = "--at needs --screenshot FILE";
         return false;
     }
+    if (options.hostPort && !options.joinHost.empty()) {
+        error = "--host and --join exclude each other: a game is hosted or joined";
+        return false;
+    }
+    options.realTime = options.hostPort || !options.joinHost.empty();
     if (options.headless && !options.screenshotPath.empty()) {
         error = "--screenshot needs the window: leave out --headless";
         return false;
@@ -217,6 +259,8 @@ std::string CommandLine::usage() {
            "  --autoplay              place a formation and press Play each battle\n"
            "  --assets DIR            data folder\n"
            "  --sdk-exit-answer TEXT  the answer the publisher SDK gives to exit\n"
+           "  --host [ADDRESS:]PORT   host a two-player game (headless: in real time)\n"
+           "  --join HOST:PORT        join a two-player game (headless: in real time)\n"
            "  --screenshot FILE       (window) save a PNG of the window, then exit\n"
            "  --at S                  (window) take it after S seconds of game time (default 0)\n";
 }

@@ -32,6 +32,13 @@ struct RunnerOptions {
     bool autoplay = false;
     std::string assetsDir;  // empty: the built-in assets folder
     std::optional<std::string> sdkExitAnswer;
+    // Two players: host on a port (on every address of the machine, or the one given), or join a
+    // host. A networked headless run keeps to real time, since the other peer has its own clock.
+    std::optional<std::uint16_t> hostPort;
+    std::string hostAddress;  // empty: every address
+    std::string joinHost;     // empty: no join
+    std::uint16_t joinPort = 0;
+    bool realTime = false;
     // The window only: a PNG of the window after screenshotAt seconds of game time, then exit.
     std::string screenshotPath;  // empty: none
     std::optional<double> screenshotAt;

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
+#include <thread>
 
 #include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/EventSystem.h"
 #include "engine/InputSystem.h"
 #include "engine/Random.h"
+#include "engine/Text.h"
 #include "engine/Toggle.h"
 #include "engine/World.h"
 #include "model/GameTypes.h"
@@ -189,6 +193,19 @@ void ScenarioRunner::frame() {
     trace_.setTime(elapsed());
     if (driver_)
         driver_->endFrame(*world_);
+    else if (options_.realTime)
+        keepToRealTime();
+}
+
+void ScenarioRunner::keepToRealTime() {
+    // A peer on the network shares no clock with this run: its frames last as long as they say.
+    using Clock = std::chrono::steady_clock;
+    if (!wallStart_)
+        wallStart_ = Clock::now() - std::chrono::duration_cast<Clock::duration>(
+                                        std::chrono::duration<double>(elapsed()));
+    const auto due = *wallStart_ + std::chrono::duration_cast<Clock::duration>(
+                                       std::chrono::duration<double>(elapsed()));
+    std::this_thread::sleep_until(due);
 }
 
 void ScenarioRunner::runFrames(std::uint64_t count) {
@@ -212,6 +229,62 @@ void ScenarioRunner::runClick() {
     const EventSystem& events = world_->system<EventSystem>();
     while (events.clicking() && checkGoingOn())
         frame();
+}
+
+bool ScenarioRunner::conditionMet(const ScriptCommand& cmd) const {
+    const World& world = *world_;
+    using Condition = ScriptCommand::Condition;
+    switch (cmd.condition) {
+        case Condition::Active:
+            return world.find(cmd.name) != nullptr;
+        case Condition::Inactive:
+            return world.find(cmd.name) == nullptr;
+        case Condition::Scene:
+            return world.sceneName() == cmd.name;
+        case Condition::Text: {
+            const GameObject* object = world.find(cmd.name);
+            // A label on a hidden panel still has its text.
+            const Text* text = object ? object->getComponentInChildren<Text>(true) : nullptr;
+            if (!text)
+                return false;
+            return cmd.textContains ? text->text.find(cmd.data) != std::string::npos
+                                    : text->text == cmd.data;
+        }
+    }
+    return false;
+}
+
+bool ScenarioRunner::runUntilCondition(const ScriptCommand& cmd) {
+    // The limit counts unscaled time, so a paused game (waiting for the other player) still
+    // runs out of it.
+    const double limit = elapsed() + cmd.seconds;
+    while (!conditionMet(cmd)) {
+        if (!checkGoingOn())
+            return true;
+        if (elapsed() >= limit - 1e-9) {
+            char seconds[32];
+            std::snprintf(seconds, sizeof seconds, "%g", cmd.seconds);
+            return fail(cmd, "until: " + describe(cmd) + " not reached within " + seconds + " s");
+        }
+        frame();
+    }
+    return true;
+}
+
+std::string ScenarioRunner::describe(const ScriptCommand& cmd) {
+    using Condition = ScriptCommand::Condition;
+    switch (cmd.condition) {
+        case Condition::Active:
+            return "\"" + cmd.name + "\" active";
+        case Condition::Inactive:
+            return "\"" + cmd.name + "\" inactive";
+        case Condition::Scene:
+            return "scene \"" + cmd.name + "\"";
+        case Condition::Text:
+            return "the text of \"" + cmd.name + "\" " +
+                   (cmd.textContains ? "containing" : "reading") + " \"" + cmd.data + "\"";
+    }
+    return {};
 }
 
 bool ScenarioRunner::fail(const ScriptCommand& cmd, const std::string& what) {
@@ -329,6 +402,8 @@ bool ScenarioRunner::runStep(const ScriptCommand& cmd) {
         case Kind::Snapshot:
             trace_.write("snapshot", snapshots_.build(world, cmd.name, cmd.objects, cmd.texts));
             return true;
+        case Kind::Until:
+            return runUntilCondition(cmd);
     }
     return true;
 }

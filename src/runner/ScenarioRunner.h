@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -71,6 +72,10 @@ private:
     void runClick();
     bool runStep(const ScriptCommand& cmd);
     bool fail(const ScriptCommand& cmd, const std::string& what);
+    bool conditionMet(const ScriptCommand& cmd) const;
+    bool runUntilCondition(const ScriptCommand& cmd);
+    static std::string describe(const ScriptCommand& cmd);
+    void keepToRealTime();
     std::optional<Vec2> tapTarget(const ScriptCommand& cmd, std::string& error);
     bool click(const ScriptCommand& cmd);
 
@@ -86,6 +91,7 @@ private:
     std::string scriptSource_;
     double scriptClock_ = 0;        // where the waits so far lead, so rounding never adds up
     std::int64_t tickStartMs_ = 0;  // the millisecond tick at the start of a seeded headless run
+    std::optional<std::chrono::steady_clock::time_point> wallStart_;  // paced runs
     End end_ = End::NotRun;
     int logListener_ = 0;
     std::mutex errMutex_;  // log lines may come from the platform's UI thread

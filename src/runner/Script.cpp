@@ -85,9 +85,14 @@ public:
             cmd.name = v.value("label", "");
             return names(v, "objects", cmd.objects) && names(v, "texts", cmd.texts);
         }
+        if (key == "until") {
+            cmd.kind = ScriptCommand::Kind::Until;
+            return until(v, cmd);
+        }
         step_.clear();
         return fail("unknown step \"" + key +
-                    "\" (wait, frames, press, tap, swipe, key, toggle, call, sdk_reply, snapshot)");
+                    "\" (wait, frames, press, tap, swipe, key, toggle, call, sdk_reply, snapshot, "
+                    "until)");
     }
 
 private:
@@ -184,6 +189,46 @@ private:
             return false;
         return !v.contains("offset") || vec3(v["offset"], cmd.world, "offset");
     }
+
+    bool until(const Json& v, ScriptCommand& cmd) {
+        if (!keys(v, {"active", "inactive", "scene", "text", "equals", "contains", "seconds"}, {}))
+            return false;
+        const int conditions = int(v.contains("active")) + int(v.contains("inactive")) +
+                               int(v.contains("scene")) + int(v.contains("text"));
+        if (conditions != 1)
+            return fail("needs exactly one of \"active\", \"inactive\", \"scene\" or \"text\"");
+        const bool text = v.contains("text");
+        const int values = int(v.contains("equals")) + int(v.contains("contains"));
+        if (text != (values == 1) || values > 1)
+            return fail("takes \"text\" with exactly one of \"equals\" or \"contains\"");
+        cmd.seconds = kDefaultUntilSeconds;
+        if (v.contains("seconds") && !seconds(v["seconds"], cmd.seconds))
+            return false;
+        if (v.contains("active")) {
+            cmd.condition = ScriptCommand::Condition::Active;
+            return name(v["active"], cmd.name, "an object name in \"active\"");
+        }
+        if (v.contains("inactive")) {
+            cmd.condition = ScriptCommand::Condition::Inactive;
+            return name(v["inactive"], cmd.name, "an object name in \"inactive\"");
+        }
+        if (v.contains("scene")) {
+            cmd.condition = ScriptCommand::Condition::Scene;
+            return name(v["scene"], cmd.name, "a scene name in \"scene\"");
+        }
+        cmd.condition = ScriptCommand::Condition::Text;
+        if (!name(v["text"], cmd.name, "an object name in \"text\""))
+            return false;
+        cmd.textContains = v.contains("contains");
+        const Json& wanted = cmd.textContains ? v["contains"] : v["equals"];
+        if (!wanted.is_string())
+            return fail(std::string("\"") + (cmd.textContains ? "contains" : "equals") +
+                        "\" must be a string");
+        cmd.data = wanted.get<std::string>();
+        return true;
+    }
+
+    static constexpr double kDefaultUntilSeconds = 30;
 
     std::string& error_;
     std::string step_;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -66,7 +68,46 @@ INSTANTIATE_TEST_SUITE_P(
         BadFlag{{"--screenshot", "a.png", "--at", "soon"}, "--at needs seconds"},
         BadFlag{{"--screenshot", "a.png", "--at", "-1"}, "--at needs seconds"},
         BadFlag{{"--at", "2"}, "--at needs --screenshot FILE"},
-        BadFlag{{"--headless", "--screenshot", "a.png"}, "--screenshot needs the window"}));
+        BadFlag{{"--headless", "--screenshot", "a.png"}, "--screenshot needs the window"},
+        BadFlag{{"--host"}, "--host needs a value"},
+        BadFlag{{"--host", "0"}, "--host needs a port from 1 to 65535"},
+        BadFlag{{"--host", "65536"}, "--host needs a port"},
+        BadFlag{{"--host", ":7777"}, "--host needs a port"},
+        BadFlag{{"--host", "127.0.0.1:"}, "--host needs a port"},
+        BadFlag{{"--join", "7777"}, "--join needs HOST:PORT"},
+        BadFlag{{"--join", "127.0.0.1:x"}, "--join needs HOST:PORT"},
+        BadFlag{{"--join", "127.0.0.1:0"}, "--join needs HOST:PORT"},
+        BadFlag{{"--host", "7777", "--join", "127.0.0.1:7777"}, "exclude each other"}));
+
+TEST(CommandLineTest, HostAndJoinGoOnRealTime) {
+    struct Case {
+        std::vector<std::string> args;
+        std::optional<std::uint16_t> hostPort;
+        std::string hostAddress, joinHost;
+        std::uint16_t joinPort;
+    };
+    const Case cases[] = {
+        {{"--headless", "--host", "7777"}, 7777, "", "", 0},
+        {{"--host", "127.0.0.1:40001"}, 40001, "127.0.0.1", "", 0},
+        {{"--headless", "--join", "127.0.0.1:65535"}, std::nullopt, "", "127.0.0.1", 65535},
+        {{"--join", "localhost:1"}, std::nullopt, "", "localhost", 1},
+    };
+    for (const Case& c : cases) {
+        RunnerOptions o;
+        std::string error;
+        ASSERT_TRUE(CommandLine::parse(c.args, o, error)) << error;
+        EXPECT_EQ(o.hostPort, c.hostPort);
+        EXPECT_EQ(o.hostAddress, c.hostAddress);
+        EXPECT_EQ(o.joinHost, c.joinHost);
+        EXPECT_EQ(o.joinPort, c.joinPort);
+        EXPECT_TRUE(o.realTime);
+    }
+    RunnerOptions plain;
+    std::string error;
+    ASSERT_TRUE(CommandLine::parse({"--headless"}, plain, error));
+    EXPECT_FALSE(plain.realTime);
+    EXPECT_NE(CommandLine::usage().find("--join HOST:PORT"), std::string::npos);
+}
 
 TEST(CommandLineTest, ScreenshotFlagsAreForTheWindow) {
     RunnerOptions o;

@@ -123,6 +123,21 @@ TEST(ScenarioRunnerTest, GameTimeRunsFarAheadOfTheClock) {
     EXPECT_LT(wall, 60.0);
 }
 
+TEST(ScenarioRunnerTest, ANetworkedRunKeepsToTheClock) {
+    RunnerRun r;
+    RunnerOptions o = RunnerRun::options("RunnerBoard");
+    o.realTime = true;
+    const auto began = std::chrono::steady_clock::now();
+    r.run(o, "{\"wait\": 0.4}\n{\"snapshot\": {}}\n");
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    const auto snaps = r.lines("snapshot");
+    ASSERT_EQ(snaps.size(), 1u);
+    EXPECT_NEAR(snaps[0]["t"].get<double>(), 0.4, 1e-3);
+    // The other peer's clock is the wall clock: the run never gets ahead of it.
+    EXPECT_GE(wall, 0.4 - kFrame);
+}
+
 TEST(ScenarioRunnerTest, ASeededRunsTickFollowsGameTimeFromAStartTheSeedPicks) {
     auto tickAfter = [](std::optional<std::uint32_t> seed, const char* script) {
         RunnerRun r;
@@ -299,6 +314,48 @@ INSTANTIATE_TEST_SUITE_P(
                       FailingStep{"RunnerBoard",
                                   R"({"sdk_reply": {"callback": "exitCallback", "data": ""}})",
                                   "sdk_reply: no active object \"GameController\""}));
+
+TEST(ScenarioRunnerTest, UntilWaitsForEachKindOfConditionAndNoLonger) {
+    RunnerRun r;
+    double fuseGone = -1;
+    double afterLoad = -1;
+    EXPECT_EQ(r.run(RunnerRun::options("RunnerUntil"),
+                    R"({"until": {"active": "Board"}}
+{"until": {"text": "Sign", "equals": "VICTORY at last"}}
+{"until": {"text": "Sign", "contains": "VICTORY"}}
+{"until": {"inactive": "Fuse", "seconds": 2}}
+{"snapshot": {"label": "fuse"}}
+{"call": {"object": "Board", "op": "Load", "args": ["RunnerBoard"]}}
+{"until": {"scene": "RunnerBoard", "seconds": 1}}
+{"snapshot": {"label": "loaded"}}
+)"),
+              End::ScriptEnded);
+    EXPECT_EQ(r.status, 0) << r.errText.str();
+    const auto snaps = r.lines("snapshot");
+    ASSERT_EQ(snaps.size(), 2u);
+    fuseGone = snaps[0]["t"].get<double>();
+    afterLoad = snaps[1]["t"].get<double>();
+    // The fuse burns 0.5 s; met conditions cost no frame, the scene change one.
+    EXPECT_NEAR(fuseGone, 0.5, 2.5 * kFrame);
+    EXPECT_NEAR(afterLoad, fuseGone + kFrame, 1e-6);
+    EXPECT_EQ(snaps[1]["scene"], "RunnerBoard");
+}
+
+TEST(ScenarioRunnerTest, UntilThatNeverComesFailsAtItsTimeLimit) {
+    RunnerRun r;
+    EXPECT_EQ(r.run(RunnerRun::options("RunnerUntil"),
+                    "{\"until\": {\"active\": \"Panel\", \"seconds\": 0.5}}\n{\"snapshot\": {}}\n"),
+              End::StepFailed);
+    EXPECT_EQ(r.status, ScenarioRunner::kExitStepFailed);
+    EXPECT_NE(
+        r.errText.str().find("test.jsonl:1: until: \"Panel\" active not reached within 0.5 s"),
+        std::string::npos)
+        << r.errText.str();
+    const auto logs = r.lines("log");
+    ASSERT_FALSE(logs.empty());
+    EXPECT_NEAR(logs.back()["t"].get<double>(), 0.5, 1.5 * kFrame);
+    EXPECT_TRUE(r.lines("snapshot").empty());
+}
 
 TEST(ScenarioRunnerTest, MissingFirstSceneCannotStart) {
     RunnerRun r;

@@ -54,7 +54,16 @@ INSTANTIATE_TEST_SUITE_P(
                 "\"data\" must be a string"},
         BadLine{"{\"snapshot\": {\"objects\": \"A\"}}", "\"objects\" must be a list"},
         BadLine{"{\"snapshot\": {\"texts\": [1]}}", "\"texts\" must be a list"},
-        BadLine{"{\"snapshot\": []}", "\"snapshot\" needs an object"}));
+        BadLine{"{\"snapshot\": []}", "\"snapshot\" needs an object"},
+        BadLine{"{\"until\": {}}",
+                "exactly one of \"active\", \"inactive\", \"scene\" or \"text\""},
+        BadLine{"{\"until\": {\"active\": \"A\", \"scene\": \"B\"}}", "exactly one of"},
+        BadLine{"{\"until\": {\"text\": \"A\"}}", "exactly one of \"equals\" or \"contains\""},
+        BadLine{"{\"until\": {\"active\": \"A\", \"equals\": \"x\"}}", "takes \"text\" with"},
+        BadLine{"{\"until\": {\"text\": \"A\", \"equals\": 3}}", "\"equals\" must be a string"},
+        BadLine{"{\"until\": {\"scene\": \"\"}}", "needs a scene name"},
+        BadLine{"{\"until\": {\"active\": \"A\", \"seconds\": -1}}", "needs a number of seconds"},
+        BadLine{"{\"until\": {\"inactive\": \"A\", \"soon\": 1}}", "unknown key \"soon\""}));
 
 TEST(ScriptTest, ReadsEveryStep) {
     std::istringstream in(R"({"wait": 0.25}
