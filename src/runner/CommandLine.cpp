@@ -99,6 +99,7 @@ bool parseEndpoint(const std::string& text, bool needAddress, std::string& addre
 
 bool CommandLine::parse(const std::vector<std::string>& args, RunnerOptions& options,
                         std::string& error) {
+    bool sceneGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& flag = args[i];
         auto value = [&](std::string& out) {
@@ -124,6 +125,7 @@ bool CommandLine::parse(const std::vector<std::string>& args, RunnerOptions& opt
                 return false;
             }
             options.scene = text;
+            sceneGiven = true;
         } else if (flag == "--seed") {
             if (!value(text))
                 return false;
@@ -236,6 +238,9 @@ bool CommandLine::parse(const std::vector<std::string>& args, RunnerOptions& opt
         return false;
     }
     options.realTime = options.hostPort || !options.joinHost.empty();
+    // A hosted or joined game starts in the two-player battle.
+    if (options.realTime && !sceneGiven)
+        options.scene = "Multiplayer";
     if (options.headless && !options.screenshotPath.empty()) {
         error = "--screenshot needs the window: leave out --headless";
         return false;

@@ -49,6 +49,8 @@ ScenarioRunner::ScenarioRunner(RunnerOptions options, TraceWriter& trace, std::o
     if (options_.seed)
         tickStartMs_ = Random(*options_.seed).range(0, 1 << 30);
 
+    // The other peer of a networked run is often a script that follows this trace as it grows.
+    trace_.setFlushEachLine(options_.realTime);
     // The trace gets every line; the console only what needs a look.
     world_->log().setStderrEnabled(false);
     logListener_ = world_->log().addListener([this](LogLevel level, std::string_view text) {

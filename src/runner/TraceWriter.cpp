@@ -18,6 +18,8 @@ void TraceWriter::write(std::string_view kind, const Fields& fields) {
     const std::string text = line.dump(-1, ' ', false, Fields::error_handler_t::replace);
     std::lock_guard lock(mutex_);
     out_ << text << '\n';
+    if (flushEachLine_.load(std::memory_order_relaxed))
+        out_.flush();
     ++lines_;
 }
 

@@ -27,12 +27,15 @@ public:
     void write(std::string_view kind, const Fields& fields = Fields());
     void flush();
     std::size_t lines() const;
+    // Every line reaches the stream at once: another process may be following the trace.
+    void setFlushEachLine(bool value) { flushEachLine_.store(value, std::memory_order_relaxed); }
 
 private:
     std::ostream& out_;
     mutable std::mutex mutex_;
     std::atomic<double> time_{0.0};
     std::size_t lines_ = 0;
+    std::atomic<bool> flushEachLine_{false};
 };
 
 }  // namespace sl

@@ -101,7 +101,12 @@ TEST(CommandLineTest, HostAndJoinGoOnRealTime) {
         EXPECT_EQ(o.joinHost, c.joinHost);
         EXPECT_EQ(o.joinPort, c.joinPort);
         EXPECT_TRUE(o.realTime);
+        EXPECT_EQ(o.scene, "Multiplayer");
     }
+    RunnerOptions chosen;
+    std::string chosenError;
+    ASSERT_TRUE(CommandLine::parse({"--scene", "Connect", "--host", "7777"}, chosen, chosenError));
+    EXPECT_EQ(chosen.scene, "Connect");
     RunnerOptions plain;
     std::string error;
     ASSERT_TRUE(CommandLine::parse({"--headless"}, plain, error));
