@@ -63,6 +63,17 @@ void setFill(const ObjectRef& object, float fill) {
     }
 }
 
+// By name alone: a few of the battle's names hold a slash, which World::find reads as a path.
+GameObject* findNamed(World& world, const std::string& name) {
+    if (GameObject* found = world.find(name))
+        return found;
+    for (GameObject* o : world.objects()) {
+        if (!o->destroyed() && o->activeInHierarchy() && o->name() == name)
+            return o;
+    }
+    return nullptr;
+}
+
 // The sum of the live pieces' lives among the objects with this tag.
 float strengthOf(World& world, const char* tag) {
     float sum = 0;
@@ -296,8 +307,8 @@ void Manager::createScenery() {
 void Manager::findWidgets() {
     World& w = world();
     characterButtons = ObjectRef(w.find("Character panel"));
-    showHideUnitsButton = ObjectRef(w.find("Show/hide units"));
-    showHideMinimapButton = ObjectRef(w.find("Show/hide minimap"));
+    showHideUnitsButton = ObjectRef(findNamed(w, "Show/hide units"));
+    showHideMinimapButton = ObjectRef(findNamed(w, "Show/hide minimap"));
     unitsLabel = ObjectRef(w.find("Amount of units label"));
     playerCastleStrengthText = ObjectRef(w.find("Player castle strength text"));
     enemyCastleStrengthText = ObjectRef(w.find("Enemy castle strength text"));
