@@ -17,6 +17,8 @@
 #include "engine/Toggle.h"
 #include "engine/World.h"
 #include "model/GameTypes.h"
+#include "multiplayer/MultiplayerNetwork.h"
+#include "net/NetworkManager.h"
 #include "platform/PlatformServices.h"
 #include "platform/PublisherSdk.h"
 #include "runner/Script.h"
@@ -117,7 +119,30 @@ bool ScenarioRunner::start() {
         end_ = End::CannotStart;
         return false;
     }
-    return true;
+    // The scene first: the layer makes the host's player object as soon as it starts.
+    return startNetwork();
+}
+
+bool ScenarioRunner::startNetwork() {
+    if (!options_.hostPort && options_.joinHost.empty())
+        return true;
+    World& world = *world_;
+    NetworkManager& net = NetworkManager::of(world);
+    bool ok = MultiplayerNetwork::configure(world);
+    if (ok && options_.hostPort) {
+        if (!options_.hostAddress.empty())
+            net.config().bindAddress = options_.hostAddress;
+        ok = net.startHost(*options_.hostPort);
+    } else if (ok) {
+        ok = net.startClient(options_.joinHost, options_.joinPort);
+    }
+    if (!ok) {
+        std::lock_guard lock(errMutex_);
+        err_ << "siegeline: cannot start: the two-player game could not "
+             << (options_.hostPort ? "host" : "join") << " (see the log)\n";
+        end_ = End::CannotStart;
+    }
+    return ok;
 }
 
 int ScenarioRunner::run(const Script& script) {

@@ -60,6 +60,8 @@ public:
 
 private:
     bool start();
+    // Hosts or joins a two-player game when the command line says so.
+    bool startNetwork();
     bool stopped() const { return end_ != End::NotRun; }
     // Ends the run if the game has quit or the time is up; true when it goes on.
     bool checkGoingOn();

@@ -1,0 +1,72 @@
+#include "multiplayer/ConnectionWatch.h"
+
+#include "engine/GameObject.h"
+#include "engine/Text.h"
+#include "engine/World.h"
+#include "multiplayer/GameManagerMultiplayer.h"
+#include "multiplayer/MultiplayerNetwork.h"
+#include "net/NetworkManager.h"
+
+namespace sl {
+
+void ConnectionWatch::reflect(TypeBuilder<ConnectionWatch>& t) {
+    t.field("noticeSeconds", &ConnectionWatch::noticeSeconds)
+        .field("notice", &ConnectionWatch::notice);
+    t.op("backToMenu", &ConnectionWatch::backToMenu);
+}
+
+void ConnectionWatch::returnToMenu(World& world) {
+    NetworkManager& net = NetworkManager::of(world);
+    if (net.isServer() || net.isClientActive())
+        net.stop();
+    world.time().timeScale = 1;
+    world.loadScene(MultiplayerNetwork::kMenuScene);
+}
+
+void ConnectionWatch::awake() {
+    if (GameObject* shown = notice.get())
+        shown->setActive(false);
+}
+
+void ConnectionWatch::showNotice(const std::string& text) {
+    gone_ = true;
+    shownFor_ = 0;
+    world().log().warning("two players: " + text);
+    if (GameObject* shown = notice.get()) {
+        if (Text* label = shown->getComponentInChildren<Text>(true))
+            label->setText(text);
+        shown->setActive(true);
+    }
+}
+
+void ConnectionWatch::update() {
+    World& w = world();
+    if (gone_) {
+        // The game is paused by then: the notice counts real time.
+        shownFor_ += w.time().unscaledDeltaTime;
+        if (shownFor_ >= noticeSeconds && !leaving_) {
+            leaving_ = true;
+            returnToMenu(w);
+        }
+        return;
+    }
+    if (GameManagerMultiplayer::battleEnded)
+        return;
+    const NetworkManager& net = NetworkManager::of(w);
+    const bool both = GameManagerMultiplayer::instanceCount(w) == 2;
+    if (net.isServer()) {
+        playing_ = playing_ || both;
+        if (playing_ && !both)
+            showNotice(kClientGone);
+        return;
+    }
+    if (net.isClientConnected()) {
+        connected_ = true;
+        return;
+    }
+    // A client that lost its host, or never reached one; one still knocking waits.
+    if (!net.isClientActive())
+        showNotice(connected_ ? kHostGone : kNoHost);
+}
+
+}  // namespace sl

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/ObjectRef.h"
+#include "engine/TypeRegistry.h"
+
+namespace sl {
+
+class World;
+
+// Watches the connection during a two-player battle. When the other player goes away before the
+// battle has ended (a client that leaves or times out, a host that stops), it shows the notice
+// "Peer gone" for a few seconds and goes back to the connection menu, so neither side is left
+// frozen. After the end the result panel stays, with its way back.
+class ConnectionWatch : public Behaviour {
+public:
+    static constexpr const char* kTypeName = "ConnectionWatch";
+    static void reflect(TypeBuilder<ConnectionWatch>& t);
+
+    static constexpr const char* kNoticeName = "Peer gone";
+    static constexpr const char* kHostGone = "The host has left the game.";
+    static constexpr const char* kClientGone = "The other player has left the game.";
+    static constexpr const char* kNoHost = "No game could be joined at that address.";
+
+    float noticeSeconds = 3;  // real seconds the notice shows before the menu comes back
+    ObjectRef notice;
+
+    // Stops this device's networking and loads the connection menu.
+    static void returnToMenu(World& world);
+    void backToMenu() { returnToMenu(world()); }
+
+    bool peerGone() const { return gone_; }
+
+    void awake() override;
+    void update() override;
+
+private:
+    void showNotice(const std::string& text);
+
+    bool playing_ = false;    // both players were there
+    bool connected_ = false;  // this client was accepted
+    bool gone_ = false;
+    bool leaving_ = false;
+    float shownFor_ = 0;
+};
+
+}  // namespace sl
