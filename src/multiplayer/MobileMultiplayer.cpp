@@ -38,10 +38,17 @@ void MobileMultiplayer::reflect(TypeBuilder<MobileMultiplayer>& t) {
 }
 
 void MobileMultiplayer::awake() {
-    // Hidden objects are out of reach of a lookup by name, so both are found while the panel is
-    // still shown, before the first frame can hide it.
-    switchSelectionModeButton = ObjectRef(world().find("Switch selection mode button"));
-    buttons = ObjectRef(world().find("Buttons"));
+    // The panel may wake while the scene is still being put together, before a lookup by name
+    // sees its parts: its own children are looked at then.
+    GameObject* switcher = world().find("Switch selection mode button");
+    if (Transform* t =
+            switcher ? nullptr : transform().find("Buttons/Switch selection mode button"))
+        switcher = &t->gameObject();
+    switchSelectionModeButton = ObjectRef(switcher);
+    GameObject* panel = world().find("Buttons");
+    if (Transform* t = panel ? nullptr : transform().find("Buttons"))
+        panel = &t->gameObject();
+    buttons = ObjectRef(panel);
 }
 
 bool* MobileMultiplayer::flag(std::string_view direction) {

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "HostFixture.h"
+#include "engine/Camera.h"
+#include "engine/CanvasGroup.h"
+#include "engine/Image.h"
+#include "engine/Text.h"
+#include "multiplayer/ArcherMultiplayer.h"
+#include "multiplayer/BattleResult.h"
+#include "multiplayer/MobileMultiplayer.h"
+#include "presentation/CamController.h"
+#include "units/Castle.h"
+
+namespace sl::test {
+namespace {
+
+using TwoPlayers = TwoPlayerHost;
+
+TEST_F(TwoPlayers, TheHostAloneWaitsWithTimeHeldAndEarnsNothing) {
+    ASSERT_TRUE(start(false));
+    ASSERT_TRUE(until([&] { return localProduction() && localManager(); }));
+    until([] { return false; }, 1.5);
+    EXPECT_EQ(world.time().timeScale, 0.0f);
+    EXPECT_FLOAT_EQ(localProduction()->gold, 20.0f);  // the template's starting gold
+    EXPECT_FLOAT_EQ(localProduction()->bombProgress, 0.0f);
+    EXPECT_TRUE(localProduction()->host);
+    ASSERT_NE(world.find("Connection"), nullptr);
+    EXPECT_EQ(world.find("GameManagerMultiplayer"), net.localPlayer());
+    EXPECT_TRUE(world.findGameObjectsWithTag("Player 1 castle").size() == 3);
+
+    // The second player: time runs, the panel fades out and is gone.
+    ASSERT_TRUE(joinClient());
+    ASSERT_TRUE(until([&] { return world.find("Connection") == nullptr; }, 5));
+    EXPECT_EQ(world.time().timeScale, 1.0f);
+    EXPECT_EQ(world.findGameObjectsWithTag("Player 2 castle").size(), 3u);
+    ASSERT_TRUE(until([&] { return localProduction()->gold >= 25; }, 3));
+    EXPECT_LE(localProduction()->gold, 100.0f);
+}
+
+TEST_F(TwoPlayers, TouchPanelWaitsForTheSecondPlayerAndPansTheCamera) {
+    world.prefs().setInt("TOUCH_CONTROLS", 1);
+    ASSERT_TRUE(start(false));
+    ASSERT_TRUE(until([&] { return localManager() != nullptr; }));
+    GameObject* panel = world.find(MobileMultiplayer::kObjectName);
+    ASSERT_NE(panel, nullptr);
+    MobileMultiplayer* mobile = panel->getComponent<MobileMultiplayer>();
+    until([] { return false; }, 0.2);
+    EXPECT_EQ(world.find("Buttons"), nullptr);  // hidden until both are there
+
+    ASSERT_TRUE(joinClient());
+    ASSERT_TRUE(until([&] { return world.find("Buttons") != nullptr; }));
+    Transform& camera = Camera::main(world)->transform();
+    CamController::movespeed = 6;
+    const Vec3 before = camera.position();
+    mobile->moveCameraButtonDown("left");
+    mobile->moveCameraButtonDown("right");
+    mobile->moveCameraButtonDown("sideways");  // no such direction: nothing
+    until([] { return false; }, 0.3);
+    EXPECT_NEAR(glm::length(camera.position() - before), 0.0f, 1e-3f);
+    mobile->moveCameraButtonUp("right");
+    const Vec3 from = camera.position();
+    const float t0 = world.time().time;
+    until([] { return false; }, 0.3);
+    const float moved = 6 * (world.time().time - t0);
+    const Vec3 expected = from - camera.right() * moved;
+    EXPECT_NEAR(glm::length(camera.position() - expected), 0.0f, 0.05f);
+    mobile->moveCameraButtonUp("left");
+    CamController::movespeed = 0;
+}
+
+TEST_F(TwoPlayers, DeployModeLeavesSelectionModeAndHoldsTheCamera) {
+    world.prefs().setInt("TOUCH_CONTROLS", 1);
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(until([&] { return world.find("Buttons") != nullptr; }));
+    MobileMultiplayer* mobile =
+        world.find(MobileMultiplayer::kObjectName)->getComponent<MobileMultiplayer>();
+    Image* deploy = world.find("Deploy units button")->getComponent<Image>();
+
+    localProduction()->selectCharacters();
+    ASSERT_TRUE(CharacterManagerMultiplayer::selectionMode);
+    EXPECT_FALSE(MobileMultiplayer::camEnabled);
+    ASSERT_TRUE(until([&] { return world.find("Switch selection mode button") != nullptr; }));
+
+    mobile->toggleDeployMode();
+    EXPECT_TRUE(MobileMultiplayer::deployMode);
+    EXPECT_FALSE(CharacterManagerMultiplayer::selectionMode);  // left through the manager
+    EXPECT_FALSE(MobileMultiplayer::camEnabled);
+    EXPECT_EQ(deploy->color, Color(1, 0, 0, 1));
+    ASSERT_TRUE(until([&] { return world.find("Switch selection mode button") == nullptr; }));
+
+    mobile->toggleDeployMode();
+    EXPECT_FALSE(MobileMultiplayer::deployMode);
+    EXPECT_TRUE(MobileMultiplayer::camEnabled);
+    EXPECT_EQ(deploy->color, Color(1, 1, 1, 1));
+
+    localProduction()->selectCharacters();
+    GameObject* switcher = nullptr;
+    ASSERT_TRUE(until([&] { return (switcher = world.find("Switch selection mode button")); }));
+    mobile->switchSelectionMode();
+    EXPECT_TRUE(MobileMultiplayer::selectionModeMove);
+    EXPECT_EQ(switcher->getComponent<Image>()->sprite, "move units");
+    mobile->switchSelectionMode();
+    EXPECT_EQ(switcher->getComponent<Image>()->sprite, "select units");
+}
+
+TEST_F(TwoPlayers, TheFirstEndOfBattleCountsAndTheResultFadesIn) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(until([&] { return world.find("Connection") == nullptr; }, 5));
+    GameManagerMultiplayer* manager = localManager();
+    manager->endBattle(320, 0, 83.44f, 4, 1);
+    manager->endBattle(0, 320, 10, 0, 9);  // a second one changes nothing
+    GameObject* panel = world.find("Battle result");
+    ASSERT_NE(panel, nullptr);
+    auto text = [&](const char* name) {
+        return world.find(name)->getComponentInChildren<Text>(true)->text;
+    };
+    EXPECT_EQ(text("result title"), "VICTORY");
+    EXPECT_EQ(panel->getComponent<Image>()->color, BattleResult::kVictoryColor);
+    EXPECT_EQ(text("duration"), "83.4s");
+    EXPECT_EQ(text("killed enemies"), "4");
+    EXPECT_EQ(text("killed allies"), "1");
+    EXPECT_TRUE(GameManagerMultiplayer::battleEnded);
+    // Fully shown, then the game holds and the host stops.
+    ASSERT_TRUE(until([&] { return !net.isServer(); }, 3));
+    EXPECT_FLOAT_EQ(panel->getComponent<CanvasGroup>()->alpha, 1.0f);
+    EXPECT_EQ(world.time().timeScale, 0.0f);
+}
+
+TEST_F(TwoPlayers, AUnitFightsTheNearestEnemyAndKeepsItUntilItIsGone) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(until([&] { return world.find("Connection") == nullptr; }, 5));
+    CharacterManagerMultiplayer* host = localProduction();
+    // Time held, so nobody walks: the server's choices alone are seen.
+    auto place = [&](Vec3 at, bool ofHost) {
+        GameObject* u = net.spawn("Multiplayer/Units/UnarmedKnight", at, Quat(1, 0, 0, 0), 1);
+        host->RpcAddTags(u, ofHost ? "Player 1 unit" : "Player 2 unit",
+                         ofHost ? "Player 2 unit" : "Player 1 unit",
+                         ofHost ? "Player 2 castle" : "Player 1 castle", Color(1, 1, 1, 1));
+        return u->getComponent<CharacterMultiplayer>();
+    };
+    CharacterMultiplayer* farther = place({5, 0, 20}, false);
+    CharacterMultiplayer* nearer = place({3, 0, 20}, false);
+    until([] { return false; }, 0.05);
+    world.time().timeScale = 0;  // the panel is gone, so nothing starts the clock again
+    CharacterMultiplayer* unit = place({0, 0, 20}, true);
+    ASSERT_TRUE(until([&] { return unit->currentTarget.get() != nullptr; }));
+    EXPECT_EQ(unit->currentTarget.get(), &nearer->gameObject());
+    // A nearer enemy later changes nothing while the target lives.
+    CharacterMultiplayer* closest = place({1, 0, 20}, false);
+    until([] { return false; }, 0.2);
+    EXPECT_EQ(unit->currentTarget.get(), &nearer->gameObject());
+    world.destroy(nearer->gameObject());
+    ASSERT_TRUE(until([&] { return unit->currentTarget.get() == &closest->gameObject(); }));
+    EXPECT_NE(farther, nullptr);
+    EXPECT_TRUE(until([&] { return unit->destination == CharacterMultiplayer::Fight; }));
+}
+
+TEST(ArcherMultiplayerForce, PushesByDistanceAndHeight) {
+    EXPECT_EQ(ArcherMultiplayer::localForce({0, 0, 0}, {0, 0, 10}), Vec3(0, 120, 550));
+    const Vec3 higher = ArcherMultiplayer::localForce({0, 1, 0}, {0, 3, std::sqrt(96.0f)});
+    EXPECT_NEAR(higher.y, 210, 1e-3);
+    EXPECT_NEAR(higher.z, 550, 1e-3);
+}
+
+}  // namespace
+}  // namespace sl::test
