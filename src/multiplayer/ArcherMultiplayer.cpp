@@ -51,9 +51,9 @@ void ArcherMultiplayer::update() {
 Task ArcherMultiplayer::shoot() {
     shooting = true;
     const Transform* spawner = arrowSpawner.transform();
-    // Only a device with authority over the archer sends the shot; the other device's copy still
-    // runs the draw and pushes the arrow it is told about.
-    if (hasAuthority())
+    // The host shoots for every archer; a client only for its own, since the layer would refuse
+    // the others' anyway. Each copy still pushes the arrow it is told about.
+    if (isServer() || hasAuthority())
         sendCommand(kCmdCmdShoot, spawner ? spawner->rotation() : transform().rotation());
     addArrowForce = true;
     co_await WaitForSeconds{0.5f};

@@ -564,6 +564,13 @@ void CharacterManagerMultiplayer::enemyUnitKilled(const std::string& tag,
 }
 
 void CharacterManagerMultiplayer::CmdEnemyUnitKilled(std::string tag, std::string unitType) {
+    // Deaths are decided on the server, which reports them itself: a client's word for one
+    // would let it write the score.
+    if (!isLocalPlayer()) {
+        world().log().warning(CommandGuard::refusalLine("CmdEnemyUnitKilled", ownerConnection(),
+                                                        "deaths are decided on the server"));
+        return;
+    }
     sendRpc(kRpcRpcEnemyUnitKilled, tag, unitType);
 }
 

@@ -223,8 +223,7 @@ void GameManagerMultiplayer::update() {
         const bool host = manager && manager->host;
         showStrength(host);
         // A side whose pieces are not tagged yet would read as fallen: the end waits for both.
-        if (host && bothSidesMarked() &&
-            (player1CastleStrength <= 0 || player2CastleStrength <= 0))
+        if (host && bothSidesMarked() && (player1CastleStrength <= 0 || player2CastleStrength <= 0))
             sendRpc(kRpcRpcEndBattle, player1CastleStrength, player2CastleStrength, battleDuration,
                     manager->player1kills, manager->player2kills);
     }

@@ -90,6 +90,15 @@ TEST_F(ForgedCommands, EachIsRefusedWithOneLineAndTheBattleGoesOn) {
              spawn({10, 0, 6}, 0, client.hostPlayer);
          },
          "CmdSpawnUnit refused: connection 2 has no authority over object"},
+        {"a kill it made up",
+         [&] {
+             client.command(CharacterManagerMultiplayer::kCmdCmdEnemyUnitKilled, client.ownPlayer,
+                            [](NetWriter& w) {
+                                w.writeString("Player 1 unit");
+                                w.writeString("Giant");
+                            });
+         },
+         "Refused CmdEnemyUnitKilled from connection 2: deaths are decided on the server"},
     };
     for (const Forged& c : cases) {
         SCOPED_TRACE(c.what);
@@ -105,6 +114,8 @@ TEST_F(ForgedCommands, EachIsRefusedWithOneLineAndTheBattleGoesOn) {
         EXPECT_GE(account()->serverAccount().gold(), gold);
         EXPECT_GE(account()->serverAccount().bombProgress(), charge);
         EXPECT_FALSE(client.dropped);
+        const CharacterManagerMultiplayer* counter = localProduction();
+        EXPECT_EQ(counter->player1kills + counter->player2kills, 0);
     }
 
     // The battle goes on: once the account holds 10 again, a fair spawn goes through.
