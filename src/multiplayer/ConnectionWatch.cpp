@@ -19,6 +19,7 @@ void ConnectionWatch::returnToMenu(World& world) {
     NetworkManager& net = NetworkManager::of(world);
     if (net.isServer() || net.isClientActive())
         net.stop();
+    net.setMenuShown(true);
     world.time().timeScale = 1;
     world.loadScene(MultiplayerNetwork::kMenuScene);
 }

@@ -207,6 +207,7 @@ void GameManagerMultiplayer::update() {
         if (panel && panel->activeSelf() && !fading) {
             time.timeScale = 1;
             fading = true;
+            NetworkManager::of(w).setMenuShown(false);
         }
         if (fading && alpha > 0) {
             alpha -= time.deltaTime * fadespeed;

@@ -124,9 +124,12 @@ bool ScenarioRunner::start() {
 }
 
 bool ScenarioRunner::startNetwork() {
+    World& world = *world_;
+    // A run that starts at the connection menu hosts or joins from there.
+    if (options_.scene == MultiplayerNetwork::kMenuScene)
+        return MultiplayerNetwork::configure(world);
     if (!options_.hostPort && options_.joinHost.empty())
         return true;
-    World& world = *world_;
     NetworkManager& net = NetworkManager::of(world);
     bool ok = MultiplayerNetwork::configure(world);
     if (ok && options_.hostPort) {

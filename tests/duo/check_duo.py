@@ -161,7 +161,8 @@ def battle(game, scripts, work):
     for peer in (host, client):
         s = peer.snapshot("bomb")
         expect(units(s, kind="Cavalry") == [], "%s: cavalry bombed" % peer.name)
-        expect(len(units(s, P1)) == 1, "%s: the host's own unit survives" % peer.name)
+        expect(len(units(s, kind="Shield knight")) == 1,
+               "%s: the host's own unit survives: %r" % (peer.name, s["duo"]["units"]))
         expect(s["duo"]["kills"] == [3, 0], "%s: kills %r" % (peer.name, s["duo"]["kills"]))
     expect(host.snapshot("bomb")["duo"]["killList"] ==
            ["ENEMY KNIGHT KILLED", "ENEMY CAVALRY KILLED", "ENEMY CAVALRY KILLED"],
