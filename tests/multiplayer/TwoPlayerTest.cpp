@@ -6,6 +6,7 @@
 #include "HostFixture.h"
 #include "engine/Camera.h"
 #include "engine/CanvasGroup.h"
+#include "engine/EventSystem.h"
 #include "engine/Image.h"
 #include "engine/Text.h"
 #include "multiplayer/ArcherMultiplayer.h"
@@ -156,6 +157,32 @@ TEST_F(TwoPlayers, AUnitFightsTheNearestEnemyAndKeepsItUntilItIsGone) {
     ASSERT_TRUE(until([&] { return unit->currentTarget.get() == &closest->gameObject(); }));
     EXPECT_NE(farther, nullptr);
     EXPECT_TRUE(until([&] { return unit->destination == CharacterMultiplayer::Fight; }));
+}
+
+TEST_F(TwoPlayers, TheTwoPlayersButtonLeadsThroughTheMenuToTheBattle) {
+    net.config().bindAddress = "127.0.0.1";
+    world.prefs().setInt("AGREED_START_POLICY", 1);
+    ASSERT_TRUE(world.loadSceneNow("Game"));
+    world.step(1.0f / 60.0f);
+    ASSERT_NE(world.find("Two players button"), nullptr);
+    auto click = [&](const char* name) {
+        ASSERT_TRUE(world.system<EventSystem>().click(world, name)) << name;
+        for (int i = 0; i < 4; ++i)
+            world.step(1.0f / 60.0f);
+    };
+    click("Two players button");
+    ASSERT_EQ(world.sceneName(), "Connect");
+    click("Host button");
+    ASSERT_TRUE(until([&] { return localManager() != nullptr; }));
+    EXPECT_EQ(world.sceneName(), "Multiplayer");
+    EXPECT_TRUE(net.isHost());
+    EXPECT_NE(world.find("Connection"), nullptr);  // waiting for the second player
+    // The result panel's way back ends the game and opens the menu again.
+    world.find("Session")->getComponent<ConnectionWatch>()->backToMenu();
+    world.step(1.0f / 60.0f);
+    EXPECT_EQ(world.sceneName(), "Connect");
+    EXPECT_FALSE(net.isServer());
+    EXPECT_TRUE(net.menuShown());
 }
 
 TEST(ArcherMultiplayerForce, PushesByDistanceAndHeight) {

@@ -19,6 +19,9 @@ struct MenuDevice {
         registerGameTypes(world.types());
         net.config().bindAddress = "127.0.0.1";
         EXPECT_TRUE(world.loadSceneNow("Connect"));
+        // The menu on its own: hosting and joining stay here instead of opening the game's scene.
+        if (ConnectMenu* menu = world.findObjectOfType<ConnectMenu>())
+            menu->playScene.clear();
         world.step(1.0f / 60);
     }
     std::string text(const char* name) {
