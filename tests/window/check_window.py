@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""Plays the game in its window under a virtual X display and checks two screenshots of it.
+"""Plays the game in its window under a virtual X display and checks screenshots of it.
 
     check_window.py SIEGELINE DATA WORK [--keep DIR]
 
 A script places a few units and presses Play; one run saves the window in the set-up phase,
 another during the battle. The set-up shot must show the unit bar and the formation grid and no
-enemy yet; the battle shot units of both sides. --keep copies the shots to DIR (docs/).
+enemy yet; the battle shot units of both sides. A third run opens the campaign map with a few
+missions won: won, open and locked missions must all show. --keep copies the shots to DIR (docs/).
 Skips (exit 77) when xvfb-run is not installed.
 """
 
@@ -32,6 +33,18 @@ BATTLE_ROAD = "100,300,400,440"
 PLAYER_HUE = 222  # the player's knights
 ENEMY_HUE = 2     # the enemy's red
 
+# The campaign map: zone 0's column, and plain background above and below the columns.
+MAP_ZONE0 = "30,180,320,640"
+MAP_ZONE1 = "340,180,630,640"
+MAP_BACKGROUND = "20,660,1260,700"
+MAP_TITLE_BAR = "300,70,980,86"
+WON_HUE = 45    # a won mission's gold
+OPEN_HUE = 212  # an open mission's blue
+MAP_PREFS = ["--pref-int", "0_0COMPLETE=1", "--pref-int", "0_1COMPLETE=1", "--pref-int",
+             "0_2COMPLETE=1", "--pref-int", "0_3COMPLETE=1", "--pref-int", "0_4COMPLETE=1",
+             "--pref-int", "1_0COMPLETE=1", "--pref-int", "ZONE_UNLOCKED_NOTIFICATION_SHOWED1=1",
+             "--pref-int", "FIRST_MISSION_PRESSED=1"]
+
 SHOTS = [
     ("setup", 2.0, ["blank-free", f"busy:{UNIT_BAR}", f"marked:{GRID}:{SETUP_GROUND}:{SETUP_ROAD}",
                     f"side:player:{PLAYER_HUE}:{FIELD}:{SETUP_GROUND}:{SETUP_ROAD}",
@@ -39,17 +52,24 @@ SHOTS = [
     ("battle", 8.0, ["blank-free",
                      f"side:player:{PLAYER_HUE}:{FIELD}:{BATTLE_GROUND}:{BATTLE_ROAD}",
                      f"side:enemy:{ENEMY_HUE}:{FIELD}:{BATTLE_GROUND}:{BATTLE_ROAD}"]),
+    ("map", 0.5, ["blank-free", f"busy:{MAP_ZONE0}",
+                  f"side:won:{WON_HUE}:{MAP_ZONE0}:{MAP_BACKGROUND}:{MAP_TITLE_BAR}",
+                  f"side:open:{OPEN_HUE}:{MAP_ZONE0}:{MAP_BACKGROUND}:{MAP_TITLE_BAR}",
+                  f"side:open:{OPEN_HUE}:{MAP_ZONE1}:{MAP_BACKGROUND}:{MAP_TITLE_BAR}"],
+     "Map", MAP_PREFS),
 ]
 
 
-def play(binary, script, work, name, at):
+def play(binary, script, work, name, at, scene="Game", flags=()):
     shot = os.path.join(work, f"screenshot-{name}.png")
     trace = os.path.join(work, f"{name}.jsonl")
     if os.path.exists(shot):
         os.remove(shot)
-    command = ["xvfb-run", "-a", "-s", SCREEN, binary, "--scene", "Game", "--seed", "7",
+    command = ["xvfb-run", "-a", "-s", SCREEN, binary, "--scene", scene, "--seed", "7",
                "--prefs", "", "--pref-int", "AGREED_START_POLICY=1", "--pref-int", "LEVEL=5",
-               "--script", script, "--screenshot", shot, "--at", str(at), "--trace", trace]
+               *flags, "--screenshot", shot, "--at", str(at), "--trace", trace]
+    if script:
+        command += ["--script", script]
     env = dict(os.environ)
     # In a sanitizer build: D-Bus, which SDL opens and never shuts down, keeps a little memory
     # for good, and what hangs off it cannot be told apart by its (frame-pointer-less) stacks.
@@ -81,8 +101,9 @@ def main():
         return SKIPPED
     os.makedirs(work, exist_ok=True)
     script = os.path.join(data, "window", "battle.jsonl")
-    for name, at, checks in SHOTS:
-        shot = play(binary, script, work, name, at)
+    for name, at, checks, *where in SHOTS:
+        scene, flags = where if where else ("Game", ())
+        shot = play(binary, script if scene == "Game" else None, work, name, at, scene, flags)
         width, height, rows = pngread.read(shot)
         if (width, height) != (1280, 720):
             raise AssertionError(f"{name}: the window was {width} x {height}, not 1280 x 720")
