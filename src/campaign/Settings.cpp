@@ -209,7 +209,9 @@ void Settings::LoadMapScreen() {
 
 void Settings::ReloadGame() {
     world().time().timeScale = 1;
-    world().loadScene("Game");
+    // The battle the menu is in starts over: the castle battle keeps its mission.
+    const std::string scene = world().sceneName().empty() ? "Game" : world().sceneName();
+    world().loadScene(scene);
 }
 
 void Settings::OnBrightnessChanged(float value) {
