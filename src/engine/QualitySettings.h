@@ -29,7 +29,7 @@ struct QualitySettings {
     SkinWeights blendWeights = SkinWeights::FourBones;
     AnisotropicFiltering anisotropicFiltering = AnisotropicFiltering::Enable;
     int shadowCascades = 2;     // 0 or 1: one map over the whole shadow distance
-    float shadowDistance = 80;  // metres from the camera; 0 or less: no shadows
+    float shadowDistance = 0;   // metres from the camera; 0 or less: no shadows (until the settings say)
     ShadowProjection shadowProjection = ShadowProjection::StableFit;
 };
 
