@@ -5,6 +5,7 @@ Usage: check_campaign.py GAME SCRIPTS WORKDIR SCENARIO
 """
 
 import os
+import subprocess
 import sys
 
 from check_scenarios import Run, expect, ran_clean
@@ -93,14 +94,19 @@ def check_map_back(game, scripts, work):
 
 
 def check_mission_flag(game, scripts, work):
+    # Mission 2_3 straight from the command line: its record reaches the castle battle.
     run = Run(game, scripts, work, "mission-flag", "--mission", "2_3", "--scene", "Castle",
-              "--max-seconds", "0.5",
-              level=6)
+              script="mission_flag.jsonl", level=6)
     ran_clean(run)
     expect(run.kind("scene")[0]["name"] == "Castle", "--mission starts the castle battle")
-    run = Run(game, scripts, work, "mission-bad", "--mission", "2_6", "--scene", "Castle",
-              "--max-seconds", "0.5")
-    expect(run.done.returncode == 2 and "--mission" in run.done.stderr, run.done.stderr)
+    run.first("log", text="GameModel.LocationInfo.BackgroundIndex = 31")
+    m = run.snapshot("mission")
+    expect(m["gold"] == 100, "the mission's own start gold: %s" % m["gold"])
+    expect(m["prefs"]["LEVEL"] == 6, "the formation level stays: %s" % m["prefs"])
+    bad = subprocess.run([game, "--headless", "--prefs", "", "--mission", "2_6"],
+                         capture_output=True, text=True, timeout=60)
+    expect(bad.returncode == 2 and "--mission needs a campaign location" in bad.stderr,
+           bad.stderr)
 
 
 def main():
