@@ -7,6 +7,9 @@
 #include <string_view>
 #include <system_error>
 
+#include "campaign/CampaignSelection.h"
+#include "campaign/LocationMissionRegistry.h"
+
 namespace sl {
 
 namespace {
@@ -220,6 +223,17 @@ bool CommandLine::parse(const std::vector<std::string>& args, RunnerOptions& opt
                 error = "--join needs HOST:PORT with a port from 1 to 65535, not '" + text + "'";
                 return false;
             }
+        } else if (flag == "--mission") {
+            if (!value(text))
+                return false;
+            std::int32_t zone = 0;
+            std::int32_t location = 0;
+            if (!LocationMissionRegistry::ParseLocationKey(text, zone, location)) {
+                error = "--mission needs a campaign location ZONE_LOCATION such as 0_3, not '" +
+                        text + "'";
+                return false;
+            }
+            options.mission = text;
         } else if (flag == "--sdk-exit-answer") {
             if (!value(text))
                 return false;
@@ -229,6 +243,8 @@ bool CommandLine::parse(const std::vector<std::string>& args, RunnerOptions& opt
             return false;
         }
     }
+    if (options.mission && !sceneGiven)
+        options.scene = CampaignSelection::kBattleScene;
     if (options.screenshotAt && options.screenshotPath.empty()) {
         error = "--at needs --screenshot FILE";
         return false;
@@ -266,6 +282,8 @@ std::string CommandLine::usage() {
            "  --sdk-exit-answer TEXT  the answer the publisher SDK gives to exit\n"
            "  --host [ADDRESS:]PORT   host a two-player game (headless: in real time)\n"
            "  --join HOST:PORT        join a two-player game (headless: in real time)\n"
+           "  --mission Z_L           play that campaign location (first scene Castle unless\n"
+           "                          --scene says otherwise)\n"
            "  --screenshot FILE       (window) save a PNG of the window, then exit\n"
            "  --at S                  (window) take it after S seconds of game time (default 0)\n";
 }

@@ -77,7 +77,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadFlag{{"--join", "7777"}, "--join needs HOST:PORT"},
         BadFlag{{"--join", "127.0.0.1:x"}, "--join needs HOST:PORT"},
         BadFlag{{"--join", "127.0.0.1:0"}, "--join needs HOST:PORT"},
-        BadFlag{{"--host", "7777", "--join", "127.0.0.1:7777"}, "exclude each other"}));
+        BadFlag{{"--host", "7777", "--join", "127.0.0.1:7777"}, "exclude each other"},
+        BadFlag{{"--headless", "--mission"}, "--mission needs a value"},
+        BadFlag{{"--headless", "--mission", "2_6"}, "--mission needs a campaign location"},
+        BadFlag{{"--headless", "--mission", "4_0"}, "not '4_0'"},
+        BadFlag{{"--headless", "--mission", "0-3"}, "--mission needs a campaign location"}));
 
 TEST(CommandLineTest, HostAndJoinGoOnRealTime) {
     struct Case {
@@ -179,6 +183,23 @@ TEST(CommandLineTest, ReadsEveryFlag) {
     EXPECT_TRUE(o.autoplay);
     EXPECT_EQ(o.assetsDir, "/data");
     EXPECT_EQ(o.sdkExitAnswer, "{\"code\":200}");
+}
+
+TEST(CommandLineTest, AMissionStartsInTheCastleBattleUnlessASceneIsNamed) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string scene;
+    };
+    for (const Case& c : std::vector<Case>{{{"--mission", "1_4"}, "Castle"},
+                                           {{"--scene", "Map", "--mission", "1_4"}, "Map"},
+                                           {{"--mission", "1_4", "--scene", "Splash"}, "Splash"}}) {
+        RunnerOptions o;
+        std::string error;
+        ASSERT_TRUE(CommandLine::parse(c.args, o, error)) << error;
+        EXPECT_EQ(o.mission, "1_4");
+        EXPECT_EQ(o.scene, c.scene);
+    }
+    EXPECT_NE(CommandLine::usage().find("--mission Z_L"), std::string::npos);
 }
 
 TEST(CommandLineTest, DefaultsAreTheNormalStart) {
