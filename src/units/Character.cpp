@@ -163,6 +163,7 @@ void Character::start() {
     castleStoppingDistance *= 3;
 
     animators.clear();
+    attackingKnown_ = false;
     for (Animator* a : gameObject().getComponentsInChildren<Animator>())
         animators.emplace_back(a);
     NavAgent* nav = navAgent();
@@ -279,6 +280,11 @@ void Character::PlayAnimation(std::string_view name) {
 }
 
 void Character::SetIsAttacking(bool value) {
+    // Only this unit sets the flag on its animators: said again, it changes nothing.
+    if (attackingKnown_ && attacking_ == value)
+        return;
+    attackingKnown_ = true;
+    attacking_ = value;
     for (const Ref<Animator>& a : animators) {
         if (Animator* animator = a.get())
             animator->setBool(kAttacking, value);
@@ -308,7 +314,7 @@ void Character::update() {
 
     if (ParticleSystem* dust = dustEffect.get()) {
         const Animator* first = firstAnimator();
-        const bool attacking = first && first->getBool(kAttacking);
+        const bool attacking = first && (attackingKnown_ ? attacking_ : first->getBool(kAttacking));
         if (!attacking && !dust->isPlaying())
             dust->play();
         if (dust->isPlaying() && attacking)

@@ -40,6 +40,9 @@ private:
     // Read every frame by every unit: kept together at the front of the object.
     Step _action = &Character::ActionNoAction;
     bool dead_ = false;
+    // The animators' "Attacking" as last set by SetIsAttacking (known once set since start()).
+    bool attackingKnown_ = false;
+    bool attacking_ = false;
 
 public:
     static constexpr const char* kTypeName = "Character";
