@@ -283,11 +283,12 @@ double timedPeriod(sl::World& world) {
            kScanPeriod;
 }
 
-// bench_battle --table [sizes per side, comma separated] [repetitions]: for each size one battle,
+// bench_battle --table [sizes per side, comma separated] [repetitions] [workers, default all]:
+// for each size one battle,
 // stepped in turns of a scan period with one worker pinned to one core, with one worker on all
 // cores (the path without sharing) and with every core's worker; the median of each.
-int stepTable(const std::vector<int>& sizes, int repetitions) {
-    const unsigned machine = sl::WorkerPool::machineWorkers();
+int stepTable(const std::vector<int>& sizes, int repetitions, unsigned workers) {
+    const unsigned machine = workers > 0 ? workers : sl::WorkerPool::machineWorkers();
     std::printf("formation battle step (indexed search), median of %d scan periods of %d steps\n",
                 repetitions, kScanPeriod);
     std::printf(
@@ -341,7 +342,9 @@ int main(int argc, char** argv) {
         }
         if (argc >= 4)
             repetitions = std::max(1, std::atoi(argv[3]));
-        return stepTable(sizes, repetitions);
+        const unsigned workers =
+            argc >= 5 ? static_cast<unsigned>(std::max(0, std::atoi(argv[4]))) : 0;
+        return stepTable(sizes, repetitions, workers);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -21,6 +21,7 @@ void Animator::awake() {
 
 void Animator::onEnable() {
     system_ = &world().system<AnimatorSystem>();
+    walkPass_ = &system_->orderedPass_;
     system_->add(*this);
 }
 
@@ -30,8 +31,8 @@ void Animator::onDisable() {
         system->remove(*this);
 }
 
-void Animator::settle() const {
-    if (aheadPass_ == 0 || !system_ || !system_->aheadOfWalk(aheadPass_, systemListPlace))
+void Animator::settleAhead() const {
+    if (!system_->aheadOfWalk(aheadPass_, systemListPlace))
         return;
     current_ = aheadCurrent_;
     time_ = aheadTime_;

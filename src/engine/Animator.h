@@ -101,7 +101,11 @@ private:
     void stepClock(float deltaSeconds, double& from, double& to);
     bool firesBetween(double from, double to) const;
     // Back to the state before an advance ahead that is not yet due (see AnimatorSystem).
-    void settle() const;
+    void settle() const {
+        if (aheadPass_ != 0 && walkPass_ && *walkPass_ == aheadPass_)
+            settleAhead();
+    }
+    void settleAhead() const;
     void prepare() const;  // resolves names and enters the default state (settles first)
     void resolve() const;
     void enter(int state, double normalizedTime) const;
@@ -145,6 +149,7 @@ private:
     mutable std::uint32_t aheadEntry_ = 0;
     mutable bool aheadCheckLinks_ = false;
     AnimatorSystem* system_ = nullptr;
+    const std::uint64_t* walkPass_ = nullptr;  // the system's pass in its ordered walk, else 0
 
     std::vector<AnimatorState> states_;
     std::vector<std::string> parameters_;

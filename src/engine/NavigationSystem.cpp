@@ -327,7 +327,8 @@ void NavigationSystem::afterUpdate(World& world) {
     std::vector<RangeNote>& notes = rangeNotes_;
     notes.assign(shared ? pool.rangesFor(n) : 1, RangeNote{});
     const auto gatherRange = [&](std::size_t begin, std::size_t end, std::size_t range) {
-        RangeNote& note = notes[range];
+        // Kept here and written once: the notes of neighbouring ranges share a cache line.
+        RangeNote note;
         int searches = kSearchesPerStep;
         for (std::size_t i = begin; i < end; ++i) {
             // Transforms lie all over the heap; asking early hides the wait.
@@ -339,6 +340,7 @@ void NavigationSystem::afterUpdate(World& world) {
             gather(world, i, searches, note);
             note.maxRadius = std::max(note.maxRadius, near_[i].radius);
         }
+        notes[range] = note;
     };
     if (shared)
         pool.forRanges(n, gatherRange);

@@ -68,29 +68,30 @@ private:
     void startThreads();
     void stopThreads();
     void workerLoop();
-    struct Pass {
-        Thunk thunk;
-        void* task;
-        std::size_t count;
-        std::size_t ranges;
-        std::uint32_t generation;
-    };
-    void takeRanges(const Pass& pass);
+    void takeRanges(std::uint32_t generation);
 
     unsigned workers_ = 1;
     std::size_t minimumRange_ = 512;
     std::uint64_t sharedPasses_ = 0;
     std::vector<std::thread> threads_;
 
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable done_;
-    bool stopping_ = false;
-    Pass pass_{};  // the pass being shared; thunk null between passes
-    // The pass's generation (high half) and its next range (low half): a thread that woke too late
-    // for a pass can never take a range of the next one.
+    // The pass being shared: read only by a thread that holds one of its ranges, which keeps the
+    // pass (and so these) from changing until that range is done.
+    std::atomic<Thunk> thunk_{nullptr};
+    std::atomic<void*> task_{nullptr};
+    std::atomic<std::size_t> count_{0};
+    // The pass's generation (high half), its number of ranges and the next range to take (a
+    // quarter each): a range is taken by one exchange, so a thread late for a pass can never
+    // take a range of the next one.
     std::atomic<std::uint64_t> next_{0};
     std::atomic<std::size_t> finished_{0};
+    std::atomic<std::uint32_t> published_{0};  // the latest pass's generation
+
+    // Workers wait for a pass spinning a little, then asleep.
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::atomic<int> sleepers_{0};
+    std::atomic<bool> stopping_{false};
 };
 
 }  // namespace sl

@@ -53,9 +53,9 @@ INSTANTIATE_TEST_SUITE_P(Sizes, WorkerPoolRanges,
                          ::testing::Values(Case{1, 10000, 16, 1},   // one worker: no sharing
                                            Case{4, 31, 16, 1},      // too few to share
                                            Case{4, 32, 16, 2},      // two ranges of 16
-                                           Case{4, 10000, 16, 16},  // four a worker
-                                           Case{3, 1001, 1, 12},    // uneven shares
-                                           Case{8, 100000, 512, 32}));
+                                           Case{4, 10000, 16, 24},  // six a worker
+                                           Case{3, 1001, 1, 18},    // uneven shares
+                                           Case{8, 100000, 512, 48}));
 
 TEST(WorkerPool, EmptyPassRunsNothingAndWorkersCanChange) {
     WorkerPool pool;
