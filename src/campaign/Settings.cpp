@@ -1,7 +1,3 @@
 #include "campaign/Settings.h"
 
-namespace sl {
-
-ObjectRef Settings::settingsMenuStatic;
-
-}  // namespace sl
+namespace sl {}  // namespace sl

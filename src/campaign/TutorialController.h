@@ -3,16 +3,14 @@
 #include <cstdint>
 
 #include "engine/Component.h"
+#include "model/TutorialControllerShared.h"
 
 namespace sl {
 
 // The campaign tutorial; production counts training requests into these.
-class TutorialController : public Behaviour {
+class TutorialController : public Behaviour, public TutorialControllerShared {
 public:
     static constexpr const char* kTypeName = "TutorialController";
-
-    static std::int32_t TrainedGoldMiners;
-    static std::int32_t TrainedSoldiers;
 };
 
 }  // namespace sl

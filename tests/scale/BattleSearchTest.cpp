@@ -29,16 +29,6 @@ constexpr std::array<const char*, 9> kKinds{"UnarmedKnight", "ShieldKnight", "Ar
                                             "Goblin",        "Cavalry",      "Bot",
                                             "Giant",         "Wizard",       "BotAlien"};
 
-void resetStatics() {
-    GameModel::ResetForTests();
-    Manager::enemiesKilled = 0;
-    Manager::victory = false;
-    HUDFPS::fps = 60;  // wizards summon: skeletons join mid-battle
-    PlayerCastleVisuals::Instance.reset();
-    EnemyCastleVisuals::Instance.reset();
-    GameSounds::Instance.reset();
-}
-
 // Runs its hook in update(), in its place among the units' updates, so what it does lands
 // between their scans of the same frame.
 class MidFrameHook : public Behaviour {
@@ -96,11 +86,11 @@ std::uint64_t digest(const World& world) {
 // pass now and then adds a unit, registers one twice, or destroys one without taking it off its
 // list.
 Outcome runBattle(std::uint32_t seed, int perSide, TargetSearch mode) {
-    resetStatics();
     Outcome out;
     {
         World world(WorldOptions{SIEGELINE_ASSETS_DIR, seed});
         World::Scope scope(world);
+        HUDFPS::fps = 60;  // wizards summon: skeletons join mid-battle
         registerGameTypes(world.types());
         world.types().add<MidFrameHook>();
         world.log().setStderrEnabled(false);
@@ -232,7 +222,6 @@ Outcome runBattle(std::uint32_t seed, int perSide, TargetSearch mode) {
         out.enemyLeft = liveEntries(GameModel::EnemyAllUnits);
         out.scans = search.counters();
     }
-    resetStatics();
     return out;
 }
 
