@@ -288,6 +288,39 @@ def check_autoplay(game, scripts, work):
     expect(len(enters) >= len(results), "every result reloads the battle")
 
 
+def check_swipe_glide(game, scripts, work):
+    # Fingers only (no mouse ever reported), so the camera reads the touch screen.
+    run = Run(game, scripts, work, "swipe", script="swipe_glide.jsonl", level=1)
+    ran_clean(run)
+    x = lambda label: run.snapshot(label)["objects"]["Camera rig"]["pos"][0]
+    start = run.snapshot("mid-field")["objects"]
+    low, high = start["Camera min"]["pos"][0], start["Camera max"]["pos"][0]
+    expect(start["Battle panel"]["active"], "the battle runs, so the camera does")
+    margin = 100  # where the swipe speed is zeroed
+    mid_from, mid_released, mid_glided = x("mid-field"), x("mid-field released"), x("mid-field glided")
+    near_from, near_released, near_glided = (x("near the end"), x("near the end released"),
+                                             x("near the end glided"))
+    print("mid-field: %.2f -> %.2f, glided %.2f; near the end (%.0f): %.2f -> %.2f, glided %.2f" %
+          (mid_from, mid_released, mid_glided - mid_released, high, near_from, near_released,
+           near_glided - near_released))
+    for where, at in (("mid-field start", mid_from), ("mid-field release", mid_released)):
+        expect(low + margin < at < high - margin, "%s at %.2f is not mid-field (%s..%s)" %
+               (where, at, low, high))
+    expect(near_from > high - margin, "the second swipe starts near the end: %.2f" % near_from)
+    # The finger drags the view a tenth of a unit per pixel, opposite to it: 200 pixels left.
+    for drag in (mid_released - mid_from, near_released - near_from):
+        expect(abs(drag - 20) < 0.5, "a 200-pixel swipe drags 20 units: %.2f" % drag)
+    mid_glide = mid_glided - mid_released
+    near_glide = near_glided - near_released
+    expect(mid_glide > 10, "released in mid-field the view glides on: %.2f" % mid_glide)
+    expect(0 <= near_glide < 1, "near the end it barely glides: %.2f" % near_glide)
+    # Pushed hard at the end, the view stops in front of the marker.
+    end = run.snapshot("against the end")
+    stop = end["objects"]["Camera rig"]["pos"][0]
+    expect(high - 5 < stop < high, "stops in front of the marker %.0f: %.2f" % (high, stop))
+    expect(end["objects"]["Battle panel"]["active"], "the battle was still on throughout")
+
+
 def main():
     game, scripts, work, scenario = sys.argv[1:5]
     os.makedirs(work, exist_ok=True)
