@@ -32,6 +32,12 @@ public:
 
     T& ref() const { return find_(); }
     T& operator()() const { return ref(); }
+    // A callable value (a std::function) is called with its arguments.
+    template <class A0, class... A>
+    decltype(auto) operator()(A0&& a0,
+                              A&&... args) const requires std::is_invocable_v<T&, A0, A...> {
+        return ref()(std::forward<A0>(a0), std::forward<A>(args)...);
+    }
     operator T&() const { return ref(); }
     T* operator&() const { return &ref(); }
 

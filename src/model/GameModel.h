@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,6 +54,11 @@ public:
     static constexpr auto EnemyTroops = worldValue<&GameModelState::EnemyTroops>;
     static constexpr auto EnemyAllUnits = worldValue<&GameModelState::EnemyAllUnits>;
 
+    // Where a side's gold collectors hand in a load: set by that side's producer, which owns the
+    // side's gold. Empty: the load is lost (with an error in the log).
+    static constexpr auto PlayerGoldDelivery = worldValue<&GameModelState::PlayerGoldDelivery>;
+    static constexpr auto EnemyGoldDelivery = worldValue<&GameModelState::EnemyGoldDelivery>;
+
     static constexpr auto LocationInfo = worldValue<&GameModelState::LocationInfo>;
     static constexpr auto EnemyHouseSprite =
         worldValue<&GameModelState::EnemyHouseSprite>;  // sprite name; empty: none
@@ -60,6 +66,12 @@ public:
     // The campaign zone being played. Kept apart from the stored formation level, which the
     // campaign never changes; castle-battle code reads it where it needs the first or last zone.
     static constexpr auto CurrentZoneIndex = worldValue<&GameModelState::CurrentZoneIndex>;
+
+    // The campaign's first mission (the tutorial): a mission record is being played and it is
+    // location 0 of zone 0.
+    static bool IsFirstMission() {
+        return LocationInfo != nullptr && CurrentZoneIndex == 0 && CurrentLocationIndex == 0;
+    }
 
     static constexpr const char* LEVEL = "LEVEL";
     static constexpr const char* FIRST_MISSION_PRESSED = "FIRST_MISSION_PRESSED";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,8 @@ struct GameModelState {
     std::optional<TroopList> EnemyTroops;
     std::optional<TroopList> EnemyAllUnits;
 
+    std::function<void(std::int32_t)> PlayerGoldDelivery;
+    std::function<void(std::int32_t)> EnemyGoldDelivery;
     std::shared_ptr<sl::LocationInfo> LocationInfo;
     std::string EnemyHouseSprite;
     std::int32_t CurrentLocationIndex = 0;

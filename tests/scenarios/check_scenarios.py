@@ -288,6 +288,55 @@ def check_autoplay(game, scripts, work):
     expect(len(enters) >= len(results), "every result reloads the battle")
 
 
+def castle_errors(run):
+    # Until this checkout has the campaign map, leaving for it is the one error allowed.
+    return [e for e in run.errors() if '"Map"' not in e and "scenes/Map" not in e]
+
+
+def castle_result(run):
+    lines = [l for l in run.kind("log") if l["text"].startswith("Castle battle ")]
+    expect(len(lines) == 1, "one result: %s" % lines)
+    return lines[0]
+
+
+def check_castle_won(game, scripts, work):
+    # The castle battle of the stored default mission, played by itself to a win.
+    run = Run(game, scripts, work, "castle_won", "--scene", "Castle", "--autoplay",
+              "--max-seconds", "300")
+    expect(run.done.returncode == 0, run.done.stderr)
+    expect(not castle_errors(run), "errors in the log: %s" % castle_errors(run))
+    won = castle_result(run)
+    expect(won["text"].startswith("Castle battle won after "), won)
+    trained = [l["text"] for l in run.kind("log") if l["text"].startswith("autoplay: castle")]
+    expect(trained and "units trained" in trained[0], trained)
+    expect(("trackEvent", "Completed 0_1") in run.sdk(), "the completion is reported: %s" % run.sdk())
+    with open(run.prefs_path, encoding="utf-8") as f:
+        prefs = json.load(f)
+    expect(json.dumps(prefs).find('"0_1COMPLETE": 1') >= 0, "the mission is completed: %s" % prefs)
+    expect(json.dumps(prefs).find('"LEVEL"') < 0, "the formation level is left alone")
+    # The map is asked for 1.4 s + 4 s after the victory.
+    leave = [l for l in run.kind("log") if '"Map"' in l["text"] or "scenes/Map" in l["text"]]
+    scene = [l for l in run.kind("scene") if l.get("name") == "Map"]
+    when = (scene or leave)[0]["t"] if (scene or leave) else None
+    expect(when is not None and near(when - won["t"], 5.4, 0.05), "map after the win: %s" % when)
+
+
+def check_castle_lost(game, scripts, work):
+    # Nobody trains a unit: the opponent takes the castle in the end.
+    run = Run(game, scripts, work, "castle_lost", "--scene", "Castle", "--max-seconds", "600")
+    expect(run.done.returncode == 0, run.done.stderr)
+    expect(not castle_errors(run), "errors in the log: %s" % castle_errors(run))
+    lost = castle_result(run)
+    expect(lost["text"].startswith("Castle battle lost after "), lost)
+    with open(run.prefs_path, encoding="utf-8") as f:
+        prefs = json.load(f)
+    expect(json.dumps(prefs).find("0_1COMPLETE") < 0, "a defeat completes nothing: %s" % prefs)
+    leave = [l for l in run.kind("log") if '"Map"' in l["text"] or "scenes/Map" in l["text"]]
+    scene = [l for l in run.kind("scene") if l.get("name") == "Map"]
+    when = (scene or leave)[0]["t"] if (scene or leave) else None
+    expect(when is not None and near(when - lost["t"], 3.0, 0.05), "map after the defeat: %s" % when)
+
+
 def check_swipe_glide(game, scripts, work):
     # Fingers only (no mouse ever reported), so the camera reads the touch screen.
     run = Run(game, scripts, work, "swipe", script="swipe_glide.jsonl", level=1)
