@@ -82,9 +82,6 @@ bool pressedThisFrame(const InputSystem& input) {
 
 }  // namespace
 
-ObjectRef CharacterManagerMultiplayer::target;
-bool CharacterManagerMultiplayer::selectionMode = false;
-
 void CharacterManagerMultiplayer::reflect(TypeBuilder<CharacterManagerMultiplayer>& t) {
     using C = CharacterManagerMultiplayer;
     t.field("rectangleStyle", &C::rectangleStyle)

@@ -14,6 +14,7 @@
 #include "engine/TemplateRef.h"
 #include "engine/Text.h"
 #include "engine/TypeRegistry.h"
+#include "engine/WorldValue.h"
 #include "model/troop.h"
 #include "multiplayer/PlayerAccount.h"
 #include "net/NetClass.h"
@@ -50,8 +51,13 @@ public:
     static constexpr float kGoldWarningSeconds = 2.0f;
     static constexpr float kDeployWarningSeconds = 1.0f;
 
-    static ObjectRef target;
-    static bool selectionMode;
+    // Shared by every production manager of a world (and read by the units).
+    struct State {
+        ObjectRef target;
+        bool selectionMode = false;
+    };
+    static constexpr auto target = worldValue<&State::target>;
+    static constexpr auto selectionMode = worldValue<&State::selectionMode>;
 
     // Design-time.
     std::string rectangleStyle;

@@ -56,9 +56,6 @@ float ratio(float value, float start) {
 
 }  // namespace
 
-ObjectRef GameManagerMultiplayer::connectionPanel;
-bool GameManagerMultiplayer::battleEnded = false;
-
 void GameManagerMultiplayer::reflect(TypeBuilder<GameManagerMultiplayer>& t) {
     t.field("fadespeed", &GameManagerMultiplayer::fadespeed)
         .field("cam", &GameManagerMultiplayer::cam);

@@ -9,6 +9,7 @@
 #include "engine/ObjectRef.h"
 #include "engine/Text.h"
 #include "engine/TypeRegistry.h"
+#include "engine/WorldValue.h"
 #include "net/NetClass.h"
 #include "net/NetworkBehaviour.h"
 
@@ -33,8 +34,13 @@ public:
     static constexpr const char* kPlayer1Castle = "Player 1 castle";
     static constexpr const char* kPlayer2Castle = "Player 2 castle";
 
-    static ObjectRef connectionPanel;
-    static bool battleEnded;
+    // Shared by both battle managers of a world (and read by the touch controls).
+    struct State {
+        ObjectRef connectionPanel;
+        bool battleEnded = false;
+    };
+    static constexpr auto connectionPanel = worldValue<&State::connectionPanel>;
+    static constexpr auto battleEnded = worldValue<&State::battleEnded>;
 
     // How many battle managers the world holds: 2 while both players are connected.
     static std::size_t instanceCount(World& world);

@@ -24,10 +24,6 @@ void setShown(const ObjectRef& object, bool shown) {
 
 }  // namespace
 
-bool MobileMultiplayer::camEnabled = true;
-bool MobileMultiplayer::deployMode = false;
-bool MobileMultiplayer::selectionModeMove = false;
-
 void MobileMultiplayer::reflect(TypeBuilder<MobileMultiplayer>& t) {
     t.field("moveUnits", &MobileMultiplayer::moveUnits)
         .field("selectUnits", &MobileMultiplayer::selectUnits);

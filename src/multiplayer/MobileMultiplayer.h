@@ -6,21 +6,18 @@
 #include "engine/Component.h"
 #include "engine/ObjectRef.h"
 #include "engine/TypeRegistry.h"
+#include "model/MobileMultiplayerShared.h"
 
 namespace sl {
 
 // The on-screen controls of the two-player battle on a touch screen: four buttons that pan the
 // camera while held, the deploy-mode button and the switch between drawing a selection box and
 // sending the selected units. Its flags are read scene-wide by production, units and the camera.
-class MobileMultiplayer : public Behaviour {
+class MobileMultiplayer : public Behaviour, public MobileMultiplayerShared {
 public:
     static constexpr const char* kTypeName = "MobileMultiplayer";
     static constexpr const char* kObjectName = "Mobile multiplayer";
     static void reflect(TypeBuilder<MobileMultiplayer>& t);
-
-    static bool camEnabled;
-    static bool deployMode;
-    static bool selectionModeMove;
 
     bool moveRight = false;
     bool moveLeft = false;

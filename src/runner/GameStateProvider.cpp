@@ -48,7 +48,7 @@ void fillTwoPlayers(World& world, TraceWriter::Fields& snapshot) {
         return;
     TraceWriter::Fields duo = TraceWriter::Fields::object();
     duo["players"] = managers.size();
-    duo["battleEnded"] = GameManagerMultiplayer::battleEnded;
+    duo["battleEnded"] = GameManagerMultiplayer::battleEnded.ref();
     TraceWriter::Fields units = TraceWriter::Fields::array();
     for (const CharacterMultiplayer* unit : world.findObjectsOfType<CharacterMultiplayer>()) {
         const GameObject& object = unit->gameObject();
@@ -95,8 +95,8 @@ void fillTwoPlayers(World& world, TraceWriter::Fields& snapshot) {
 }  // namespace
 
 void GameStateProvider::fill(World& world, TraceWriter::Fields& snapshot) {
-    World::Scope scope(world);  // the level lives in this world's preferences
-    snapshot["gold"] = GameModel::Gold;
+    World::Scope scope(world);  // the battle model and the level are this world's
+    snapshot["gold"] = GameModel::Gold();
     snapshot["level"] = GameModel::Level();
     snapshot["playerTactic"] = tacticName(GameModel::PlayerTactic);
     snapshot["opponentTactic"] = tacticName(GameModel::OpponentTactic);

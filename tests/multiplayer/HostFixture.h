@@ -155,21 +155,10 @@ protected:
             if (level >= LogLevel::Warning)
                 warnings.emplace_back(text);
         });
-        resetStatics();
     }
     ~TwoPlayerHost() override {
         if (net.isServer())
             net.stop();
-        resetStatics();
-    }
-    static void resetStatics() {
-        GameManagerMultiplayer::battleEnded = false;
-        GameManagerMultiplayer::connectionPanel = ObjectRef();
-        CharacterManagerMultiplayer::target = ObjectRef();
-        CharacterManagerMultiplayer::selectionMode = false;
-        MobileMultiplayer::camEnabled = true;
-        MobileMultiplayer::deployMode = false;
-        MobileMultiplayer::selectionModeMove = false;
     }
 
     // The host in the two-player scene; withClient: the forged client knocks at once.
