@@ -42,6 +42,8 @@ public:
     // Sends "Completed " + the location key to analytics the first time on this device.
     void OnLogLevelComplete();
 
+    // The location key ("0_3"); the stem of its preferences keys.
+    const std::string& prefsUniqueName() const { return _uniquePrefsName; }
     // The preferences keys of this location.
     std::string completeKey() const { return _uniquePrefsName + COMPLETE; }
     std::string logCompleteKey() const { return LOG_COMPLETE + _uniquePrefsName; }

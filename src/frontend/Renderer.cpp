@@ -38,7 +38,7 @@ uniform vec3 u_cameraForward;
 out vec3 v_normal;
 out vec4 v_colour;
 out float v_emission;
-out float v_distance;
+out vec3 v_eye;
 out vec2 v_local;
 
 void main() {
@@ -57,7 +57,9 @@ void main() {
     vec4 eye = u_view * vec4(world, 1.0);
     v_colour = i_colour;
     v_emission = i_normal0.w;
-    v_distance = length(eye.xyz);
+    // The distance itself is not linear across a triangle: a big ground plane would fog as if
+    // all of it lay as far off as its corners.
+    v_eye = eye.xyz;
     gl_Position = u_projection * eye;
 }
 )";
@@ -66,7 +68,7 @@ const char* const kSceneFragmentShader = R"(#version 330 core
 in vec3 v_normal;
 in vec4 v_colour;
 in float v_emission;
-in float v_distance;
+in vec3 v_eye;
 in vec2 v_local;
 
 uniform int u_billboard;
@@ -86,13 +88,14 @@ void main() {
     float diffuse = max(dot(n, u_toLight), 0.0);
     vec3 lit = v_colour.rgb * (u_ambient + u_lightColour * diffuse);
     vec3 colour = mix(lit, v_colour.rgb, clamp(v_emission, 0.0, 1.0));
+    float eyeDistance = length(v_eye);
     float visible = 1.0;
     if (u_fogMode == 0) {
-        visible = (u_fogEnd - v_distance) / max(u_fogEnd - u_fogStart, 1e-4);
+        visible = (u_fogEnd - eyeDistance) / max(u_fogEnd - u_fogStart, 1e-4);
     } else if (u_fogMode == 1) {
-        visible = exp(-u_fogDensity * v_distance);
+        visible = exp(-u_fogDensity * eyeDistance);
     } else if (u_fogMode == 2) {
-        float d = u_fogDensity * v_distance;
+        float d = u_fogDensity * eyeDistance;
         visible = exp(-d * d);
     }
     colour = mix(u_fogColour, colour, clamp(visible, 0.0, 1.0));

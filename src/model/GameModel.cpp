@@ -29,6 +29,8 @@ std::optional<GameModel::TroopList> GameModel::EnemyGoldCollectors;
 std::optional<GameModel::TroopList> GameModel::EnemyTroops;
 std::optional<GameModel::TroopList> GameModel::EnemyAllUnits;
 
+std::function<void(std::int32_t)> GameModel::PlayerGoldDelivery;
+std::function<void(std::int32_t)> GameModel::EnemyGoldDelivery;
 std::shared_ptr<sl::LocationInfo> GameModel::LocationInfo;
 std::string GameModel::EnemyHouseSprite;
 std::int32_t GameModel::CurrentLocationIndex = 0;
@@ -202,6 +204,8 @@ void GameModel::ResetForTests() {
     EnemyGoldCollectors.reset();
     EnemyTroops.reset();
     EnemyAllUnits.reset();
+    PlayerGoldDelivery = nullptr;
+    EnemyGoldDelivery = nullptr;
     LocationInfo.reset();
     EnemyHouseSprite.clear();
     CurrentLocationIndex = 0;

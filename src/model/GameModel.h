@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,12 +51,23 @@ public:
     static std::optional<TroopList> EnemyTroops;
     static std::optional<TroopList> EnemyAllUnits;
 
+    // Where a side's gold collectors hand in a load: set by that side's producer, which owns the
+    // side's gold. Empty: the load is lost (with an error in the log).
+    static std::function<void(std::int32_t)> PlayerGoldDelivery;
+    static std::function<void(std::int32_t)> EnemyGoldDelivery;
+
     static std::shared_ptr<sl::LocationInfo> LocationInfo;
     static std::string EnemyHouseSprite;  // sprite name; empty: none
     static std::int32_t CurrentLocationIndex;
-    // The campaign zone being played. Kept apart from the stored formation level, which the campaign never
-    // changes; castle-battle code reads it where it needs the first or last zone.
+    // The campaign zone being played. Kept apart from the stored formation level, which the
+    // campaign never changes; castle-battle code reads it where it needs the first or last zone.
     static std::int32_t CurrentZoneIndex;
+
+    // The campaign's first mission (the tutorial): a mission record is being played and it is
+    // location 0 of zone 0.
+    static bool IsFirstMission() {
+        return LocationInfo != nullptr && CurrentZoneIndex == 0 && CurrentLocationIndex == 0;
+    }
 
     static constexpr const char* LEVEL = "LEVEL";
     static constexpr const char* FIRST_MISSION_PRESSED = "FIRST_MISSION_PRESSED";

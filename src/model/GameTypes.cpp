@@ -5,6 +5,7 @@
 #include "engine/TypeRegistry.h"
 #include "model/ModelTypes.h"
 #include "multiplayer/MultiplayerTypes.h"
+#include "net/NetTypes.h"
 #include "opponent/OpponentTypes.h"
 #include "platform/PlatformTypes.h"
 #include "presentation/PresentationTypes.h"
@@ -15,6 +16,7 @@ namespace sl {
 
 void registerGameTypes(TypeRegistry& types) {
     // One call per subsystem folder, each listing its own classes.
+    registerNetTypes(types);
     registerModelTypes(types);
     registerUnitsTypes(types);
     registerPresentationTypes(types);

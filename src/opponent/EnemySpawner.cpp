@@ -22,7 +22,8 @@ void EnemySpawner::awake() {
 
 void EnemySpawner::start() {
     currentSpawnPosition = 0;
-    Gold = 100;
+    Gold = startGold;
+    GameModel::EnemyGoldDelivery = [](std::int32_t amount) { Gold += float(amount); };
     GameModel::EnemyGoldCollectors.emplace();
     GameModel::EnemyTroops.emplace();
     StartBuildNextUnit();
@@ -41,7 +42,8 @@ void EnemySpawner::StartBuildNextUnit() {
         goldMiner = random.value() > _additionalGoldMinerChance;
     UnitTypes kind;
     if (goldMiner) {
-        kind = GameModel::Level() == 2 ? UnitTypes::GoldMinerAlien : UnitTypes::GoldMiner;
+        // The alien zone; the stored formation level has no say in the campaign.
+        kind = GameModel::CurrentZoneIndex == 2 ? UnitTypes::GoldMinerAlien : UnitTypes::GoldMiner;
     } else if (_unitTypes.empty()) {
         world().log().error("EnemySpawner: no unit kinds to train besides gold miners");
         _currentUnitInfo.reset();
@@ -60,7 +62,7 @@ void EnemySpawner::StartBuildNextUnit() {
     }
     _timerToSpawn =
         random.range(_timerBuildAddMin, _timerBuildAddMax) + float(_currentUnitInfo->BuildTime);
-    if (GameModel::CurrentLocationIndex == 0 && GameModel::Level() == 0)
+    if (GameModel::IsFirstMission())
         _timerToSpawn *= 2;
 }
 
@@ -97,6 +99,7 @@ void EnemySpawner::SpawnUnit() {
     if (auto* character = unit->getComponent<Character>()) {
         character->SetIsEnemy();
         character->SetResourceGatePosition(spawn);
+        character->JoinCastleBattle();
     }
     unit->transform().setLocalScale(unit->transform().localScale() * 2.0f);
     unit->transform().setParent(enemyParent.transform());

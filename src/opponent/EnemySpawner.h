@@ -28,7 +28,8 @@ public:
             .field("_enemyIndex", &EnemySpawner::_enemyIndex)
             .field("_neededTroopsToAttack", &EnemySpawner::_neededTroopsToAttack)
             .field("_lastAttackTime", &EnemySpawner::_lastAttackTime)
-            .field("_spawnPos", &EnemySpawner::_spawnPos);
+            .field("_spawnPos", &EnemySpawner::_spawnPos)
+            .field("startGold", &EnemySpawner::startGold);
         t.op("SpawnUnit", &EnemySpawner::SpawnUnit);
     }
 
@@ -49,6 +50,8 @@ public:
     float _lastAttackTime = 0;
     std::optional<UnitInfo> _currentUnitInfo;
     ObjectRef _spawnPos;
+    // Gold at set-up; a campaign mission sets its own before the producer starts.
+    float startGold = 100;
 
     void SpawnUnit();
 

@@ -116,6 +116,10 @@ void CharacterManager::awake() {
 void CharacterManager::start() {
     GameModel::OnPlayerSelectDefenseInvoke();
     Instance = this;
+    GameModel::PlayerGoldDelivery = [self = Ref<CharacterManager>(this)](std::int32_t amount) {
+        if (CharacterManager* manager = self.get())
+            manager->AddGold(amount, true);
+    };
     buildQueue.clear();
     characterBuildSliders.clear();
     characterButtonStatsList.clear();
@@ -261,7 +265,8 @@ void CharacterManager::selectUnit(std::int32_t unit) {
 }
 
 void CharacterManager::AddCharacterToBuildQueue(std::int32_t characterIndex) {
-    if (GameModel::CurrentLocationIndex == 0 && GameModel::Level() == 0) {
+    // The first mission: the campaign's zone, never the stored formation level.
+    if (GameModel::IsFirstMission()) {
         if (characterIndex == 1)
             ++TutorialController::TrainedSoldiers;
         else if (characterIndex == 0)
@@ -382,6 +387,11 @@ void CharacterManager::SpawnCharacter() {
     GameObject* unit = createUnit(*troop, gate->position());
     if (!unit)
         return;
+    // Gate-built units take up the battle at once; collectors deliver at this gate.
+    if (Character* character = unit->getComponent<Character>()) {
+        character->SetResourceGatePosition(gate);
+        character->JoinCastleBattle();
+    }
     if (GameObject* parent = characterParent.get())
         unit->transform().setParent(&parent->transform());
     const float scale = selectedUnit == kMountedRow ? kMountedScale : kUnitScale;

@@ -24,7 +24,7 @@ public:
         (void)input;
     }
 
-    // The formation battle player (FormationAutoplay).
+    // The formation battle player in "Game" and the castle battle player in "Castle".
     static std::unique_ptr<AutoplayHook> create();
 };
 

@@ -5,9 +5,11 @@
 
 #include "engine/Button.h"
 #include "engine/Camera.h"
+#include "engine/Canvas.h"
 #include "engine/EventSystem.h"
 #include "engine/InputSystem.h"
 #include "engine/Random.h"
+#include "engine/RectTransform.h"
 #include "engine/Toggle.h"
 #include "engine/World.h"
 #include "model/GameTypes.h"
@@ -231,6 +233,11 @@ std::optional<Vec2> ScenarioRunner::tapTarget(const ScriptCommand& cmd, std::str
             error = "tap: no active object \"" + cmd.name + "\"";
             return std::nullopt;
         }
+        // A widget on a screen canvas is tapped where it shows, as a finger on the phone would.
+        const auto* rt = object->getComponent<RectTransform>();
+        const Canvas* canvas = rt ? rt->canvas() : nullptr;
+        if (canvas && !canvas->isWorldSpace())
+            return rt->worldRect().center();
         point += object->transform().position();
     }
     const Camera* camera = Camera::main(world);

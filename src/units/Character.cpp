@@ -1,5 +1,6 @@
 #include "units/Character.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -12,6 +13,9 @@
 #include "presentation/GameSounds.h"
 #include "presentation/HUDFPS.h"
 #include "presentation/PlayerCastleVisuals.h"
+#include "units/Castle.h"
+#include "units/GoldResource.h"
+#include "units/ResourceBucketVisuals.h"
 #include "units/TargetSearchSystem.h"
 
 namespace sl {
@@ -40,6 +44,7 @@ void Character::reflect(TypeBuilder<Character>& t) {
         .field("newSkeletonsWaitTime", &Character::newSkeletonsWaitTime)
         .field("agent", &Character::agent)
         .field("_goldCollector", &Character::_goldCollector)
+        .field("_resourceBucket", &Character::_resourceBucket)
         .field("_enemyMaterial", &Character::_enemyMaterial)
         .field("_renderers", &Character::_renderers)
         .field("_isEnemy", &Character::_isEnemy)
@@ -93,6 +98,24 @@ void Character::SetIsEnemy() {
 
 void Character::SetResourceGatePosition(Transform* position) {
     _targetResourceGatePosition = ObjectRef(position);
+}
+
+void Character::JoinCastleBattle() {
+    castleBattle_ = true;
+    if (attackCastleTag.empty())
+        attackCastleTag = _isEnemy ? "Player Castle" : "Enemy Castle";
+}
+
+void Character::takeUpSideOrder() {
+    if (_goldCollector && GameModel::GoldResources && !GameModel::GoldResources->empty()) {
+        StartActionRunToResources();
+        return;
+    }
+    const TacticTypes tactic = _isEnemy ? GameModel::OpponentTactic : GameModel::PlayerTactic;
+    if (tactic == TacticTypes::Attack)
+        OnAttackStart();
+    else
+        OnDefenseStart();
 }
 
 GameEvent& Character::attackEvent() const {
@@ -203,6 +226,9 @@ void Character::start() {
     SetIsAttacking(false);
     PlayAnimation(IDLE);
     setDustActive(false);
+
+    if (castleBattle_)
+        takeUpSideOrder();
 }
 
 void Character::onDisable() {
@@ -221,6 +247,8 @@ void Character::DelayedAttackStart() {
 }
 
 void Character::OnAttackStart() {
+    // An attack order ends the mining cycle for good; the unit stays a collector.
+    listAsCollector(false);
     _action = &Character::ActionAttack;
     if (NavAgent* nav = navAgent())
         nav->setStoppingDistance(defaultStoppingDistance + kAttackStoppingExtra);
@@ -326,6 +354,7 @@ void Character::die() {
     }
     if (GameSounds* sounds = GameSounds::Instance.get())
         sounds->PlaySplatSounds(position);
+    listAsCollector(false);
     if (_isEnemy) {
         ++Manager::enemiesKilled;
         GameModel::RegisterEnemyTroopDeath(&transform());
@@ -400,8 +429,14 @@ void Character::ActionAttack() {
     faceHealthToCamera();
     if (_aiTimer > _aiRefresh) {
         findCurrentTarget();
+        if (castleBattle_)
+            findCastleTarget();
         refreshHealthDisplay();
         _aiTimer = 0;
+    }
+    if (Castle* piece = castleTarget_.get()) {
+        attackCastle(*piece);
+        return;
     }
     GameObject* target = currentTarget.get();
     NavAgent* nav = navAgent();
@@ -467,6 +502,196 @@ void Character::ActionDefenseIdle() {
         findCurrentTargetDefense();
         _aiTimer = 0;
     }
+}
+
+// ---- Castles ----------------------------------------------------------------------------------
+
+Castle* Character::castleTarget() const {
+    return castleTarget_.get();
+}
+
+void Character::findCastleTarget() {
+    castleTarget_.reset();
+    const Vec3 here = transform().position();
+    const float unitDistance = distanceTo(currentTarget);
+    float best = std::numeric_limits<float>::infinity();
+    for (Castle* piece : world().findObjectsOfType<Castle>()) {
+        if (!(piece->lives > 0) || !piece->gameObject().compareTag(attackCastleTag))
+            continue;
+        const float d = math::distance(piece->transform().position(), here);
+        if (d < best) {
+            best = d;
+            castleTarget_ = Ref<Castle>(piece);
+        }
+    }
+    // Units come first while one is at least as near as the castle.
+    if (castleTarget_ && !(best < unitDistance))
+        castleTarget_.reset();
+    if (Castle* piece = castleTarget_.get())
+        castleAttackPosition = piece->transform().position();
+}
+
+void Character::attackCastle(Castle& piece) {
+    NavAgent* nav = navAgent();
+    if (!nav)
+        return;
+    const Vec3 at = piece.transform().position();
+    const float d = math::distance(at, transform().position());
+    if (!wizardSpawns)
+        nav->setStopped(false);
+    nav->setDestination(at);
+    if (d <= nav->stoppingDistance() + piece.size) {
+        transform().lookAt(Vec3(at.x, transform().position().y, at.z));
+        SetIsAttacking(true);
+        piece.lives -= world().time().deltaTime * damage;
+    } else if (!wizardSpawns) {
+        SetIsAttacking(false);
+    }
+}
+
+// ---- Gold mining
+// ---------------------------------------------------------------------------------
+
+void Character::listAsCollector(bool listed) {
+    if (listed == listedAsCollector_)
+        return;
+    auto& list = _isEnemy ? GameModel::EnemyGoldCollectors : GameModel::PlayerGoldCollectors;
+    if (!list)
+        return;
+    listedAsCollector_ = listed;
+    if (listed) {
+        list->push_back(ObjectRef(&transform()));
+        return;
+    }
+    for (auto it = list->begin(); it != list->end(); ++it) {
+        if (it->get() == &gameObject()) {
+            list->erase(it);
+            break;
+        }
+    }
+}
+
+void Character::showBucket(float fill) {
+    if (ResourceBucketVisuals* bucket = _resourceBucket.get())
+        bucket->SetFillPercent(fill);
+}
+
+void Character::FindClosestGold() {
+    if (!GameModel::GoldResources)
+        return;
+    const Vec3 here = transform().position();
+    float best = std::numeric_limits<float>::infinity();
+    for (const Ref<GoldResource>& entry : *GameModel::GoldResources) {
+        GoldResource* pile = entry.get();
+        if (!pile)
+            continue;
+        const float d = math::distance(pile->transform().position(), here);
+        if (d < best) {
+            best = d;
+            _targetGoldResource = entry;
+        }
+    }
+}
+
+void Character::StartActionRunToResources() {
+    listAsCollector(true);
+    _action = &Character::ActionRunToResources;
+    if (NavAgent* nav = navAgent())
+        nav->setStopped(false);
+    PlayAnimation(RUNNING);
+    SetIsAttacking(false);
+    FindClosestGold();
+}
+
+void Character::ActionRunToResources() {
+    NavAgent* nav = navAgent();
+    GoldResource* pile = _targetGoldResource.get();
+    if (nav && pile) {
+        const Vec3 at = pile->transform().position();
+        nav->setDestination(at);
+        if (math::distance(at, transform().position()) < kPickUpDistance)
+            StartActionCollectResource();
+        return;
+    }
+    if (pile)
+        return;
+    if (GameModel::GoldResources && !GameModel::GoldResources->empty())
+        FindClosestGold();
+    else if (_collectedGold > 0)
+        StartActionBringResourceToCastle();
+    else
+        ResourceGathererBecomeSoldier();
+}
+
+void Character::StartActionCollectResource() {
+    if (NavAgent* nav = navAgent())
+        nav->setStopped(true);
+    _action = &Character::ActionCollectResource;
+    PlayAnimation(ATTACKING);
+    SetIsAttacking(true);
+}
+
+void Character::ActionCollectResource() {
+    GoldResource* pile = _targetGoldResource.get();
+    if (!pile) {
+        StartActionRunToResources();
+        return;
+    }
+    pile->CollectResource();
+    _collectedGold += kFillPerSecond * world().time().deltaTime;
+    const bool full = _collectedGold >= kFullBucket;
+    _collectedGold = std::clamp(_collectedGold, 0.0f, 1.0f);
+    showBucket(_collectedGold);
+    if (full)
+        StartActionBringResourceToCastle();
+}
+
+void Character::StartActionBringResourceToCastle() {
+    Transform* gate = _targetResourceGatePosition.transform();
+    if (!gate) {
+        ResourceGathererBecomeSoldier();
+        return;
+    }
+    _action = &Character::ActionBringResourceToCastle;
+    if (NavAgent* nav = navAgent()) {
+        nav->setDestination(gate->position());
+        nav->setStopped(false);
+    }
+    PlayAnimation(RUNNING);
+    SetIsAttacking(false);
+}
+
+void Character::ActionBringResourceToCastle() {
+    Transform* gate = _targetResourceGatePosition.transform();
+    if (!gate) {
+        ResourceGathererBecomeSoldier();
+        return;
+    }
+    if (!(math::distance(gate->position(), transform().position()) < kDeliveryDistance))
+        return;
+    const std::int32_t amount = world().random().range(kLoadMin, kLoadMax + 1);
+    auto& delivery = _isEnemy ? GameModel::EnemyGoldDelivery : GameModel::PlayerGoldDelivery;
+    if (delivery)
+        delivery(amount);
+    else
+        world().log().error("\"" + gameObject().name() +
+                            "\" has gold to deliver and nobody takes it");
+    _collectedGold = 0;
+    showBucket(0);
+    if (!GameModel::GoldResources || GameModel::GoldResources->empty())
+        ResourceGathererBecomeSoldier();
+    else
+        StartActionRunToResources();
+}
+
+void Character::ResourceGathererBecomeSoldier() {
+    listAsCollector(false);
+    _goldCollector = false;
+    const TacticTypes tactic = _isEnemy ? GameModel::OpponentTactic : GameModel::PlayerTactic;
+    if (tactic == TacticTypes::Attack)
+        OnAttackStart();
+    else
+        OnDefenseStart();
 }
 
 // ---- Summoning

@@ -21,6 +21,7 @@
 
 namespace sl {
 
+class Castle;
 class GoldResource;
 class ResourceBucketVisuals;
 class Slider;
@@ -104,6 +105,29 @@ public:
     // Called by producers right after instantiating, before the creation step.
     void SetIsEnemy();
     void SetResourceGatePosition(Transform* position);
+    // The castle battle's producers: at its creation step the unit takes up its side's current
+    // order (a collector goes mining while there is gold), and in attack it storms the opposing
+    // castle whenever a castle piece is nearer than any enemy unit.
+    void JoinCastleBattle();
+    bool inCastleBattle() const { return castleBattle_; }
+
+    // The gold-mining cycle.
+    static constexpr float kPickUpDistance = 4;
+    static constexpr float kDeliveryDistance = 6;
+    static constexpr float kFillPerSecond = 0.1f;
+    static constexpr float kFullBucket = 0.99f;
+    static constexpr int kLoadMin = 20;
+    static constexpr int kLoadMax = 34;  // inclusive
+    void StartActionRunToResources();
+    void ActionRunToResources();
+    void StartActionCollectResource();
+    void ActionCollectResource();
+    void StartActionBringResourceToCastle();
+    void ActionBringResourceToCastle();
+    void ResourceGathererBecomeSoldier();
+    void FindClosestGold();
+    // The castle piece this unit storms; none while it fights units.
+    Castle* castleTarget() const;
 
     void DelayedAttackStart();
     void OnAttackStart();
@@ -122,6 +146,7 @@ public:
     // Target scans; TargetSearchSystem makes the choice.
     void findCurrentTarget();
     void findCurrentTargetDefense();
+    void findCastleTarget();
 
     // Damage factor of an attacker kind against a target kind (1 for pairs without a rule).
     static float damageMultiplier(UnitTypes attacker, UnitTypes target);
@@ -155,7 +180,14 @@ private:
     float distanceTo(const ObjectRef& other) const;
     void logIfGiant(const char* line);
     void setDustActive(bool active);
+    void takeUpSideOrder();
+    void attackCastle(Castle& piece);
+    void listAsCollector(bool listed);
+    void showBucket(float fill);
 
+    bool castleBattle_ = false;
+    bool listedAsCollector_ = false;
+    Ref<Castle> castleTarget_;
     bool subscribed_ = false;
     bool subscribedAsEnemy_ = false;
 };

@@ -6,6 +6,10 @@
 #include "units/CastleVisuals.h"
 #include "units/Character.h"
 #include "units/EnergyBall.h"
+#include "units/GoldField.h"
+#include "units/GoldResource.h"
+#include "units/RemoveCloseGold.h"
+#include "units/ResourceBucketVisuals.h"
 #include "units/ShootEnergyBall.h"
 #include "units/archer.h"
 
@@ -19,6 +23,10 @@ void registerUnitsTypes(TypeRegistry& types) {
     types.add<ShootEnergyBall>();
     types.add<Castle>();
     types.add<CastleVisuals>();
+    types.add<GoldResource>();
+    types.add<GoldField>();
+    types.add<RemoveCloseGold>();
+    types.add<ResourceBucketVisuals>();
 }
 
 }  // namespace sl

@@ -285,7 +285,9 @@ TEST_F(ProductionTest, BadRowsAreRefusedWithAnError) {
 }
 
 struct TutorialCase {
-    std::int32_t level;
+    std::int32_t zone;
+    std::int32_t location;
+    std::int32_t level;  // the stored formation level, which has no say
     std::int32_t gold;
     int soldiers;
     int miners;
@@ -294,14 +296,19 @@ struct TutorialCase {
 class TutorialCounters : public ProductionTest,
                          public ::testing::WithParamInterface<TutorialCase> {};
 
-// Level 0 is the first mission; the requests count whether they are paid or not.
+// Location 0 of zone 0 is the first mission; the requests count whether they are paid or not.
 INSTANTIATE_TEST_SUITE_P(FirstMissionOrNot, TutorialCounters,
-                         ::testing::Values(TutorialCase{0, 1000, 2, 1}, TutorialCase{0, 0, 2, 1},
-                                           TutorialCase{1, 1000, 0, 0}));
+                         ::testing::Values(TutorialCase{0, 0, 1, 1000, 2, 1},
+                                           TutorialCase{0, 0, 5, 0, 2, 1},
+                                           TutorialCase{1, 0, 0, 1000, 0, 0},
+                                           TutorialCase{0, 1, 0, 1000, 0, 0}));
 
 TEST_P(TutorialCounters, CountSoldierAndMinerRequests) {
     GameModel::SetLevel(GetParam().level);
+    useMissionRecord(3);
     CharacterManager& m = manager(rows());
+    GameModel::CurrentZoneIndex = GetParam().zone;
+    GameModel::CurrentLocationIndex = GetParam().location;
     GameModel::Gold = GetParam().gold;
     for (std::int32_t row : {1, 0, 1, 2})
         m.selectUnit(row);

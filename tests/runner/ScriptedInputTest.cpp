@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RunnerFixture.h"
+#include "engine/InputSystem.h"
 #include "engine/Toggle.h"
 
 namespace sl::test {
@@ -75,6 +76,24 @@ TEST(ScriptedInputTest, TapsLandWhereTheCameraSeesThePoint) {
                            "2 touch ended 20,30", "3 down 640,360", "3 touch began 640,360",
                            "4 up 640,360", "4 touch ended 640,360", "5 down 640,360",
                            "5 touch began 640,360", "6 up 640,360", "6 touch ended 640,360"}));
+}
+
+TEST(ScriptedInputTest, TapOnAWidgetIsAFingerOnItsRect) {
+    RunnerRun r;
+    Board b;
+    bool mouseSeen = true;
+    r.run(RunnerRun::options("RunnerUi"),
+          R"({"tap": {"object": "Play"}})"
+          "\n",
+          [&](ScenarioRunner& run) {
+              b = inspect(run);
+              mouseSeen = run.world().system<InputSystem>().mousePresent();
+          });
+    EXPECT_EQ(b.count, 1);
+    EXPECT_EQ(b.input, (std::vector<std::string>{"1 down 200,125", "1 touch began 200,125",
+                                                 "2 up 200,125", "2 touch ended 200,125"}));
+    // Only a finger: a touch-only screen stays one.
+    EXPECT_FALSE(mouseSeen);
 }
 
 TEST(ScriptedInputTest, SwipeDragsAFingerOverTheGivenTime) {

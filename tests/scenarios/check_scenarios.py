@@ -288,6 +288,88 @@ def check_autoplay(game, scripts, work):
     expect(len(enters) >= len(results), "every result reloads the battle")
 
 
+def castle_errors(run):
+    # Until this checkout has the campaign map, leaving for it is the one error allowed.
+    return [e for e in run.errors() if '"Map"' not in e and "scenes/Map" not in e]
+
+
+def castle_result(run):
+    lines = [l for l in run.kind("log") if l["text"].startswith("Castle battle ")]
+    expect(len(lines) == 1, "one result: %s" % lines)
+    return lines[0]
+
+
+def check_castle_won(game, scripts, work):
+    # The castle battle of the stored default mission, played by itself to a win.
+    run = Run(game, scripts, work, "castle_won", "--scene", "Castle", "--autoplay",
+              "--max-seconds", "300")
+    expect(run.done.returncode == 0, run.done.stderr)
+    expect(not castle_errors(run), "errors in the log: %s" % castle_errors(run))
+    won = castle_result(run)
+    expect(won["text"].startswith("Castle battle won after "), won)
+    trained = [l["text"] for l in run.kind("log") if l["text"].startswith("autoplay: castle")]
+    expect(trained and "units trained" in trained[0], trained)
+    expect(("trackEvent", "Completed 0_1") in run.sdk(), "the completion is reported: %s" % run.sdk())
+    with open(run.prefs_path, encoding="utf-8") as f:
+        prefs = json.load(f)
+    expect(json.dumps(prefs).find('"0_1COMPLETE": 1') >= 0, "the mission is completed: %s" % prefs)
+    expect(json.dumps(prefs).find('"LEVEL"') < 0, "the formation level is left alone")
+    # The map is asked for 1.4 s + 4 s after the victory.
+    leave = [l for l in run.kind("log") if '"Map"' in l["text"] or "scenes/Map" in l["text"]]
+    scene = [l for l in run.kind("scene") if l.get("name") == "Map"]
+    when = (scene or leave)[0]["t"] if (scene or leave) else None
+    expect(when is not None and near(when - won["t"], 5.4, 0.05), "map after the win: %s" % when)
+
+
+def check_castle_lost(game, scripts, work):
+    # Nobody trains a unit: the opponent takes the castle in the end.
+    run = Run(game, scripts, work, "castle_lost", "--scene", "Castle", "--max-seconds", "600")
+    expect(run.done.returncode == 0, run.done.stderr)
+    expect(not castle_errors(run), "errors in the log: %s" % castle_errors(run))
+    lost = castle_result(run)
+    expect(lost["text"].startswith("Castle battle lost after "), lost)
+    with open(run.prefs_path, encoding="utf-8") as f:
+        prefs = json.load(f)
+    expect(json.dumps(prefs).find("0_1COMPLETE") < 0, "a defeat completes nothing: %s" % prefs)
+    leave = [l for l in run.kind("log") if '"Map"' in l["text"] or "scenes/Map" in l["text"]]
+    scene = [l for l in run.kind("scene") if l.get("name") == "Map"]
+    when = (scene or leave)[0]["t"] if (scene or leave) else None
+    expect(when is not None and near(when - lost["t"], 3.0, 0.05), "map after the defeat: %s" % when)
+
+
+def check_swipe_glide(game, scripts, work):
+    # Fingers only (no mouse ever reported), so the camera reads the touch screen.
+    run = Run(game, scripts, work, "swipe", script="swipe_glide.jsonl", level=1)
+    ran_clean(run)
+    x = lambda label: run.snapshot(label)["objects"]["Camera rig"]["pos"][0]
+    start = run.snapshot("mid-field")["objects"]
+    low, high = start["Camera min"]["pos"][0], start["Camera max"]["pos"][0]
+    expect(start["Battle panel"]["active"], "the battle runs, so the camera does")
+    margin = 100  # where the swipe speed is zeroed
+    mid_from, mid_released, mid_glided = x("mid-field"), x("mid-field released"), x("mid-field glided")
+    near_from, near_released, near_glided = (x("near the end"), x("near the end released"),
+                                             x("near the end glided"))
+    print("mid-field: %.2f -> %.2f, glided %.2f; near the end (%.0f): %.2f -> %.2f, glided %.2f" %
+          (mid_from, mid_released, mid_glided - mid_released, high, near_from, near_released,
+           near_glided - near_released))
+    for where, at in (("mid-field start", mid_from), ("mid-field release", mid_released)):
+        expect(low + margin < at < high - margin, "%s at %.2f is not mid-field (%s..%s)" %
+               (where, at, low, high))
+    expect(near_from > high - margin, "the second swipe starts near the end: %.2f" % near_from)
+    # The finger drags the view a tenth of a unit per pixel, opposite to it: 200 pixels left.
+    for drag in (mid_released - mid_from, near_released - near_from):
+        expect(abs(drag - 20) < 0.5, "a 200-pixel swipe drags 20 units: %.2f" % drag)
+    mid_glide = mid_glided - mid_released
+    near_glide = near_glided - near_released
+    expect(mid_glide > 10, "released in mid-field the view glides on: %.2f" % mid_glide)
+    expect(0 <= near_glide < 1, "near the end it barely glides: %.2f" % near_glide)
+    # Pushed hard at the end, the view stops in front of the marker.
+    end = run.snapshot("against the end")
+    stop = end["objects"]["Camera rig"]["pos"][0]
+    expect(high - 5 < stop < high, "stops in front of the marker %.0f: %.2f" % (high, stop))
+    expect(end["objects"]["Battle panel"]["active"], "the battle was still on throughout")
+
+
 def main():
     game, scripts, work, scenario = sys.argv[1:5]
     os.makedirs(work, exist_ok=True)

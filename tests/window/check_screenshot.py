@@ -11,6 +11,11 @@ Regions are x0,y0,x1,y1 in pixels from the top left (x1, y1 excluded). Checks:
     side:NAME:HUE:REGION:GROUND:ROAD at least 150 pixels of that hue (degrees) in REGION that are
                                      neither ground nor road: a side's units
     noside:NAME:HUE:REGION:GROUND:ROAD  fewer than 50 such pixels: that side is not there
+    hidden:REGION:REFERENCE          every pixel of REGION within 6 of the median of REFERENCE (a
+                                     spot of the same widget with the plain field behind it):
+                                     nothing behind the widget shows through it there
+    bar:REGION:HUE:DIM               REGION is of that hue, and no brighter than a full-screen
+                                     overlay of opacity DIM (0..1) lets through: a bar under it
 Prints what it measured; exits 1 naming the first check that failed.
 """
 
@@ -55,6 +60,18 @@ def check(rows, check_text):
         dark = sum(luminance(p) < 0.25 for p in pixels) / len(pixels)
         bright = sum(luminance(p) > 0.6 for p in pixels) / len(pixels)
         return dark > 0.05 and bright > 0.08, f"{dark:.0%} dark, {bright:.0%} bright"
+    if kind == "hidden":
+        reference = median(region(rows, args[1]))
+        worst = max(max(abs(a - b) for a, b in zip(p, reference)) for p in region(rows, args[0]))
+        return worst <= 6, f"differs by up to {worst} from the widget's {reference}"
+    if kind == "bar":
+        hue, dim = float(args[1]), float(args[2])
+        p = median(region(rows, args[0]))
+        h, s, v = colorsys.rgb_to_hsv(*(c / 255 for c in p))
+        off = abs((h * 360 - hue + 180) % 360 - 180)
+        limit = (1 - dim) * 255 + 12
+        return (off < 15 and s > 0.5 and max(p) <= limit,
+                f"{p}: hue {h * 360:.0f}, brightest {max(p)} of at most {limit:.0f}")
     ground = median(region(rows, args[-2]))
     road = median(region(rows, args[-1]))
     if kind == "marked":

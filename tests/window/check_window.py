@@ -1,14 +1,20 @@
 #!/usr/bin/env python3
-"""Plays the game in its window under a virtual X display and checks two screenshots of it.
+"""Plays the game in its window under a virtual X display and checks screenshots of it.
 
     check_window.py SIEGELINE DATA WORK [--keep DIR]
 
 A script places a few units and presses Play; one run saves the window in the set-up phase,
 another during the battle. The set-up shot must show the unit bar and the formation grid and no
-enemy yet; the battle shot units of both sides. --keep copies the shots to DIR (docs/).
+enemy yet; the battle shot units of both sides. --keep copies these two shots to DIR (docs/).
+
+Then every panel (set-up, battle, pause, victory, defeat, notice, consent) is shown over health
+bars held at fixed spots of the view: a bar behind one of the panel's widgets must not show
+through it, and a bar in the open must show, dimmed by the panel's overlay where it has one.
 Skips (exit 77) when xvfb-run is not installed.
 """
 
+import json
+import math
 import os
 import shutil
 import subprocess
@@ -31,6 +37,87 @@ BATTLE_GROUND = "300,480,700,590"
 BATTLE_ROAD = "100,300,400,440"
 PLAYER_HUE = 222  # the player's knights
 ENEMY_HUE = 2     # the enemy's red
+BAR_HUE = 180     # a full health bar's cyan
+
+ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
+WIDTH, HEIGHT = 1280, 720
+
+# Health bars held in front of the main camera, so each lands on a known spot of the screen:
+# (x, y) of its centre from the top left, and its distance from the camera (a farther bar is
+# smaller: 1.2 x 0.16 units, some 93 x 12 pixels at 10 units).
+PROBES = {
+    "open": (1150, 300, 10),     # over the field, clear of every panel's widgets
+    "play": (1164, 694, 20),     # under the Play button's label
+    "attack": (211, 684, 20),    # under the Attack button's label
+    "resume": (640, 380, 20),    # under the Resume button's label
+    "banner": (400, 260, 10),    # the result banner's top left, beside its title
+    "notice": (640, 462, 20),    # under the notice's OK label
+    "consent": (300, 520, 20),   # the consent box's lower left corner
+}
+
+
+def probe_region(name):
+    """The inside of the bar's fill, as a check region."""
+    x, y, distance = PROBES[name]
+    pixels = (HEIGHT / 2) / math.tan(math.radians(25)) / distance  # per unit at that distance
+    half_w = int(0.6 * pixels) - 6
+    half_h = max(int(0.08 * pixels) - 2, 1)
+    return f"{x - half_w},{y - half_h},{x + half_w + 1},{y + half_h + 1}"
+
+
+BATTLE = "battle.jsonl"  # units placed, Play pressed at about 3 s
+# name, base script, steps after it, when to take the shot, consent given, the bar behind a
+# widget, a plain spot of that widget, the opacity of the panel's full-screen overlay
+PANELS = [
+    ("panel-setup", BATTLE, [], 2.0, True, "play", "1080,686,1100,700", 0),
+    ("panel-battle", BATTLE, [], 5.0, True, "attack", "166,680,182,688", 0),
+    ("panel-pause", BATTLE, [{"wait": 0.5}, {"press": "Pause button"}], 5.0, True, "resume",
+     "500,376,520,384", 0.55),
+    ("panel-victory", BATTLE, [{"wait": 0.5}, {"call": {"object": "GameUI", "op": "SetVictoryUI"}}],
+     5.0, True, "banner", "300,250,330,270", 0.35),
+    ("panel-defeat", BATTLE, [{"wait": 0.5}, {"call": {"object": "GameUI", "op": "SetYouLostUI"}}],
+     5.0, True, "banner", "300,250,330,270", 0.35),
+    ("panel-notice", None, [{"wait": 0.3}, {"press": "Play button"}], 1.5, True, "notice",
+     "550,458,570,466", 0.5),
+    ("panel-consent", None, [], 1.0, False, "consent", "270,540,290,546", 0.75),
+]
+
+
+def probe_assets(work):
+    """A copy of the game's data whose "Game" scene carries the bars in front of its camera."""
+    root = os.path.join(work, "probe-assets")
+    shutil.rmtree(root, ignore_errors=True)
+    os.makedirs(os.path.join(root, "scenes"))
+    real = os.path.abspath(ASSETS)
+    for entry in os.listdir(real):
+        if entry != "scenes":
+            os.symlink(os.path.join(real, entry), os.path.join(root, entry))
+    for entry in os.listdir(os.path.join(real, "scenes")):
+        if entry != "Game.json":
+            os.symlink(os.path.join(real, "scenes", entry), os.path.join(root, "scenes", entry))
+    with open(os.path.join(real, "scenes", "Game.json"), encoding="utf-8") as f:
+        scene = json.load(f)
+
+    def find(objects, name):
+        for o in objects:
+            found = o if o.get("name") == name else find(o.get("children", []), name)
+            if found:
+                return found
+        return None
+
+    camera = find(scene["objects"], "Main Camera")
+    fov = next(c for c in camera["components"] if c["type"] == "Camera")["fieldOfView"]
+    if fov != 50:
+        raise AssertionError(f"the probes are laid out for a 50 degree view, not {fov}")
+    tan = math.tan(math.radians(fov / 2))
+    for name, (x, y, distance) in PROBES.items():
+        local = [(x - WIDTH / 2) / (HEIGHT / 2) * tan * distance,
+                 (HEIGHT / 2 - y) / (HEIGHT / 2) * tan * distance, distance]
+        camera.setdefault("children", []).append(
+            {"template": "Game/UnitParts/Health", "name": "Bar probe " + name, "position": local})
+    with open(os.path.join(root, "scenes", "Game.json"), "w", encoding="utf-8") as f:
+        json.dump(scene, f)
+    return root
 
 SHOTS = [
     ("setup", 2.0, ["blank-free", f"busy:{UNIT_BAR}", f"marked:{GRID}:{SETUP_GROUND}:{SETUP_ROAD}",
@@ -42,14 +129,20 @@ SHOTS = [
 ]
 
 
-def play(binary, script, work, name, at):
+def play(binary, script, work, name, at, assets=None, consented=True):
     shot = os.path.join(work, f"screenshot-{name}.png")
     trace = os.path.join(work, f"{name}.jsonl")
     if os.path.exists(shot):
         os.remove(shot)
     command = ["xvfb-run", "-a", "-s", SCREEN, binary, "--scene", "Game", "--seed", "7",
-               "--prefs", "", "--pref-int", "AGREED_START_POLICY=1", "--pref-int", "LEVEL=5",
-               "--script", script, "--screenshot", shot, "--at", str(at), "--trace", trace]
+               "--prefs", "", "--pref-int", "LEVEL=5", "--screenshot", shot, "--at", str(at),
+               "--trace", trace]
+    if consented:
+        command += ["--pref-int", "AGREED_START_POLICY=1"]
+    if script:
+        command += ["--script", script]
+    if assets:
+        command += ["--assets", assets]
     env = dict(os.environ)
     # In a sanitizer build: D-Bus, which SDL opens and never shuts down, keeps a little memory
     # for good, and what hangs off it cannot be told apart by its (frame-pointer-less) stacks.
@@ -73,6 +166,32 @@ def play(binary, script, work, name, at):
     return shot
 
 
+def check_shot(name, shot, checks):
+    width, height, rows = pngread.read(shot)
+    if (width, height) != (WIDTH, HEIGHT):
+        raise AssertionError(f"{name}: the window was {width} x {height}, not {WIDTH} x {HEIGHT}")
+    print(f"{name}: {shot}")
+    for check_text in checks:
+        ok, what = check_screenshot.check(rows, check_text)
+        print(f"  {'ok  ' if ok else 'FAIL'} {check_text}: {what}")
+        if not ok:
+            raise AssertionError(f"{name}: {check_text} failed: {what}")
+
+
+def panel_script(data, work, name, base, steps):
+    lines = []
+    if base:
+        with open(os.path.join(data, "window", base), encoding="utf-8") as f:
+            lines = [line.rstrip("\n") for line in f if line.strip()]
+    lines += [json.dumps(step) for step in steps]
+    if not lines:
+        return None
+    path = os.path.join(work, f"{name}-script.jsonl")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
+    return path
+
+
 def main():
     binary, data, work = sys.argv[1:4]
     keep = sys.argv[sys.argv.index("--keep") + 1] if "--keep" in sys.argv else None
@@ -83,17 +202,15 @@ def main():
     script = os.path.join(data, "window", "battle.jsonl")
     for name, at, checks in SHOTS:
         shot = play(binary, script, work, name, at)
-        width, height, rows = pngread.read(shot)
-        if (width, height) != (1280, 720):
-            raise AssertionError(f"{name}: the window was {width} x {height}, not 1280 x 720")
-        print(f"{name}: {shot}")
-        for check_text in checks:
-            ok, what = check_screenshot.check(rows, check_text)
-            print(f"  {'ok  ' if ok else 'FAIL'} {check_text}: {what}")
-            if not ok:
-                raise AssertionError(f"{name}: {check_text} failed: {what}")
+        check_shot(name, shot, checks)
         if keep:
             shutil.copyfile(shot, os.path.join(keep, os.path.basename(shot)))
+    assets = probe_assets(work)
+    for name, base, steps, at, consented, behind, reference, dim in PANELS:
+        shot = play(binary, panel_script(data, work, name, base, steps), work, name, at,
+                    assets=assets, consented=consented)
+        check_shot(name, shot, [f"hidden:{probe_region(behind)}:{reference}",
+                                f"bar:{probe_region('open')}:{BAR_HUE}:{dim}"])
     return 0
 
 

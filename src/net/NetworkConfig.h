@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace sl {
+
+// Limits and choices of one peer's networking. The defaults suit a two-player battle.
+struct NetworkConfig {
+    // Players, the host's own client included; one more is refused.
+    int maxPlayers = 2;
+    // The host listens here: "0.0.0.0" (every address of the machine) so a player on another
+    // machine can join, or "127.0.0.1" for this machine only.
+    std::string bindAddress = "0.0.0.0";
+    // Largest single message and packet a client may send; a larger one drops the client.
+    std::size_t maxMessageBytes = 8 * 1024;
+    std::size_t maxPacketBytes = 64 * 1024;
+    // Largest packet a client takes from the host (a late joiner's first batch holds every object).
+    std::size_t maxServerPacketBytes = 8 * 1024 * 1024;
+    // Messages a client may send: a steady rate with a burst on top; beyond it, a flood, it is
+    // dropped rather than slowing the host down.
+    double messagesPerSecond = 1000;
+    double messageBurst = 4000;
+    // A peer not heard from for this long is gone.
+    std::uint32_t timeoutMs = 5000;
+    // Where player objects start, by player slot (the host's own is slot 0).
+    std::vector<Vec3> startPositions = {Vec3(-40, 0, 0), Vec3(40, 0, 0)};
+    // A client removes its copies of replicated objects when it loses the host.
+    bool destroyCopiesOnDisconnect = true;
+    // A batch is sent early once it holds this much, so no packet grows without end.
+    std::size_t batchBytes = 32 * 1024;
+};
+
+}  // namespace sl

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runner/AutoplayHook.h"
+
+namespace sl {
+
+class EventSystem;
+
+// Plays the player's side of a castle battle through clicks: keeps a few gold miners while there
+// is gold to dig, trains a mix of the unlocked kinds with the rest, holds the castle while behind
+// and attacks once clearly ahead (for good once the castle is in reach).
+class CastleAutoplay : public AutoplayHook {
+public:
+    static constexpr const char* kBattleScene = "Castle";
+    static constexpr int kSettleFrames = 30;
+    static constexpr float kDecisionSeconds = 0.5f;
+    static constexpr std::int32_t kMiners = 4;
+    static constexpr std::int32_t kQueueLength = 2;
+    // Attack when the fighting units outnumber the opponent's by this many, and are at least
+    // kArmyToAttack; fall back when they no longer outnumber them.
+    static constexpr std::int32_t kLeadToAttack = 3;
+    static constexpr std::int32_t kArmyToAttack = 6;
+
+    struct Counts {
+        std::int32_t miners = 0;    // the player's collectors at work
+        std::int32_t fighters = 0;  // the player's other units
+        std::int32_t enemies = 0;
+    };
+    enum class Order { Keep, Attack, Defend };
+    // What the side should be ordered to do now, from its counts and its current tactic.
+    static Order Decide(const Counts& counts, bool attacking);
+    // Which row to train next from the unlocked rows 0 … rows - 1 (row 0 digs gold), or -1: a
+    // miner while fewer than kMiners work and gold lies about, else the fighting rows in turn.
+    static std::int32_t NextRow(std::int32_t rows, std::int32_t minersWanted, bool goldLeft,
+                                std::int32_t turn);
+
+    void sceneLoaded(World& world, const std::string& scene) override;
+    void beforeFrame(World& world, ScriptedInput& input) override;
+
+private:
+    void decide(World& world, EventSystem& events);
+
+    bool active_ = false;
+    int frames_ = 0;
+    float nextDecision_ = 0;
+    std::int32_t turn_ = 0;
+    std::int32_t trained_ = 0;
+    std::int32_t minersOrdered_ = 0;
+    bool reported_ = false;
+};
+
+// Runs the formation player in "Game" and the castle player in "Castle".
+class GameAutoplay : public AutoplayHook {
+public:
+    GameAutoplay();
+    ~GameAutoplay() override;
+    void sceneLoaded(World& world, const std::string& scene) override;
+    void beforeFrame(World& world, ScriptedInput& input) override;
+
+private:
+    std::vector<std::unique_ptr<AutoplayHook>> players_;
+};
+
+}  // namespace sl
