@@ -114,7 +114,7 @@ def background(index, zone):
         {"name": "Terrain", "position": [0, -0.02, 0], "rotation": [90, 0, 0],
          "components": [{"type": "MeshRenderer", "mesh": "Quad",
                          "material": {"name": "terrain", "color": look["ground"]}, "size": [300, 300, 1]}]},
-        mesh("Road", "Cube", look["road"], [150, 0.02, 14 + rnd.randint(0, 6)], [0, -0.01, 0]),
+        mesh("Road", "Cube", look["road"], [180, 0.02, 14 + rnd.randint(0, 6)], [0, -0.01, 0]),
     ]
     if zone == 3:
         for k in range(3):
@@ -196,12 +196,12 @@ def enemy_castle(index, zone):
         {"name": "Enemy gate", "tag": "Enemy spawn position", "position": [-13, 0, 0], "rotation": [0, -90, 0]},
         {"name": "Camera max x", "position": [-30, 0, 0]},
     ]
-    return {"name": "EnemyCastle%d" % index, "position": [78, 0, 0],
+    return {"name": "EnemyCastle%d" % index,
             "components": [
                 {"type": "EnemyCastleVisuals", "DefensePosOpponent": "Enemy defense position",
                  "GatePosEnemy": "Enemy gate", "CameraMaxX": "Camera max x"},
                 {"type": "EnemySpawner", "_unitTypes": look["units"], "_spawnPos": "Enemy gate"}],
-            "children": children}
+            "children": placed_at(78, children)}
 
 
 def player_castle(index):
@@ -213,10 +213,10 @@ def player_castle(index):
         {"name": "Player gate", "position": [13, 0, 0], "rotation": [0, 90, 0]},
         {"name": "Camera min x", "position": [30, 0, 0]},
     ]
-    return {"name": "PlayerCastle%d" % index, "position": [-78, 0, 0],
+    return {"name": "PlayerCastle%d" % index,
             "components": [{"type": "PlayerCastleVisuals", "DefensePosPlayer": "Player defense position",
                             "GatePosPlayer": "Player gate", "CameraMinX": "Camera min x"}],
-            "children": children}
+            "children": placed_at(-78, children)}
 
 
 GOLD = {
@@ -227,6 +227,14 @@ GOLD = {
         mesh("Nugget", "Cube", [1.0, 0.86, 0.3, 1], [0.7, 0.7, 0.7], [0.5, 0.8, 0.2], rotation=[20, 35, 10], material="gold"),
     ]}],
 }
+
+
+def placed_at(x, children):
+    """The templates are created at the origin, so the castle's place is in its parts."""
+    for child in children:
+        position = child.get("position", [0, 0, 0])
+        child["position"] = [position[0] + x, position[1], position[2]]
+    return children
 
 
 def write(path, data):

@@ -12,3 +12,7 @@ if [ "${SIEGELINE_SKIP_SANITIZERS:-0}" != "1" ]; then
     cmake --build build-asan -j "$jobs"
     ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE nosan
 fi
+if [ "${SIEGELINE_SKIP_FUZZ:-0}" != "1" ]; then
+    # A short, bounded pass of the network message fuzz target.
+    SIEGELINE_JOBS="$jobs" bash scripts/fuzz.sh 30
+fi

@@ -41,6 +41,31 @@ constexpr std::uint32_t kConnectMagic = 0x534C4E31;  // "SLN1"
 // How long a stopped host keeps telling its clients goodbye.
 constexpr double kRetireSeconds = 1.0;
 
+// Four decimal numbers 0 to 255: the resolver would also take "10.1" or names, and send to
+// somewhere the player did not type.
+bool isDottedQuad(const std::string& text) {
+    int parts = 0;
+    std::size_t i = 0;
+    while (i <= text.size()) {
+        std::size_t digits = 0;
+        int value = 0;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9' && digits < 4) {
+            value = value * 10 + (text[i] - '0');
+            ++i;
+            ++digits;
+        }
+        if (digits == 0 || digits > 3 || value > 255)
+            return false;
+        ++parts;
+        if (i == text.size())
+            break;
+        if (text[i] != '.' || parts == 4)
+            return false;
+        ++i;
+    }
+    return parts == 4;
+}
+
 std::string hex(std::uint32_t id) {
     char text[12];
     std::snprintf(text, sizeof text, "%08X", id);
@@ -77,12 +102,84 @@ std::vector<NetworkBehaviour*> replicatedBehaviours(GameObject& object) {
 NetworkManager& NetworkManager::of(World& world) {
     NetworkManager& m = world.system<NetworkManager>();
     m.world_ = &world;
+    m.watchScenes();
     return m;
+}
+
+int NetworkManager::addListener(NetCallbacks listener) {
+    listeners_.emplace_back(nextListener_, std::move(listener));
+    return nextListener_++;
+}
+
+void NetworkManager::removeListener(int id) {
+    std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
+}
+
+template <class F>
+void NetworkManager::notify(F&& call) {
+    call(callbacks_);
+    // Copied: a listener may add or remove listeners.
+    const auto listeners = listeners_;
+    for (const auto& [id, l] : listeners) {
+        const int wanted = id;
+        if (std::any_of(listeners_.begin(), listeners_.end(),
+                        [wanted](const auto& live) { return live.first == wanted; }))
+            call(l);
+    }
+}
+
+void NetworkManager::watchScenes() {
+    if (watchingScenes_)
+        return;
+    watchingScenes_ = true;
+    // The manager lives as long as its world, so the listener never outlives it.
+    world_->addSceneListener([this](const std::string& name) { sceneLoaded(name); });
+}
+
+void NetworkManager::sceneLoaded(const std::string& name) {
+    if (!pending_ || pending_->scene != name)
+        return;
+    const PendingStart start = *pending_;
+    pending_.reset();
+    if (start.host)
+        startHost(start.port);
+    else
+        startClient(start.address, start.port);
+}
+
+bool NetworkManager::startHostIn(std::string_view scene, std::uint16_t port) {
+    if (scene.empty())
+        return startHost(port);
+    if (serverActive_ || client_.active) {
+        world_->log().error("Network: already running; stop first");
+        return false;
+    }
+    pending_ = PendingStart{std::string(scene), true, {}, port};
+    world_->loadScene(scene);
+    return true;
+}
+
+bool NetworkManager::startClientIn(std::string_view scene, std::string_view address,
+                                   std::uint16_t port) {
+    if (scene.empty())
+        return startClient(address, port);
+    if (serverActive_ || client_.active) {
+        world_->log().error("Network: already running; stop first");
+        return false;
+    }
+    pending_ = PendingStart{std::string(scene), false, std::string(address), port};
+    world_->loadScene(scene);
+    return true;
 }
 
 NetworkManager::~NetworkManager() {
     if (serverActive_ || client_.active) {
+        // What a sink without a socket would be handed now may no longer have a reader.
+        for (auto& c : connections_)
+            c->memory = nullptr;
+        client_.memory = nullptr;
         callbacks_ = {};
+        listeners_.clear();
         stop();
     }
     drain(true);
@@ -189,8 +286,10 @@ void NetworkManager::startLocalClient() {
     client_.ready = true;
     client_.id = c.id;
     accept(c);
-    if (callbacks_.clientConnected)
-        callbacks_.clientConnected();
+    notify([](const NetCallbacks& c) {
+        if (c.clientConnected)
+            c.clientConnected();
+    });
 }
 
 bool NetworkManager::startHost(std::uint16_t port) {
@@ -215,8 +314,7 @@ bool NetworkManager::startClient(std::string_view address, std::uint16_t port) {
     initEnet();
     ENetAddress target{};
     const std::string text(address);
-    if (enet_address_set_host_ip(&target, text.c_str()) != 0 ||
-        text.find('.') == std::string::npos) {
+    if (!isDottedQuad(text) || enet_address_set_host_ip(&target, text.c_str()) != 0) {
         world_->log().error("Network: \"" + text + "\" is not an IPv4 address");
         return false;
     }
@@ -326,12 +424,20 @@ void NetworkManager::stop() {
         clientEnded({NetDisconnectCause::Stopped, "You left the game."});
         return;  // clientEnded told the callback
     }
-    for (auto& [id, why] : serverNews) {
-        if (callbacks_.serverDisconnected)
-            callbacks_.serverDisconnected(id, why);
+    for (const auto& news : serverNews) {
+        const std::uint32_t id = news.first;
+        const NetDisconnect& why = news.second;
+        notify([&](const NetCallbacks& c) {
+            if (c.serverDisconnected)
+                c.serverDisconnected(id, why);
+        });
     }
-    if (clientNews && callbacks_.clientDisconnected)
-        callbacks_.clientDisconnected(*clientNews);
+    if (clientNews) {
+        notify([&](const NetCallbacks& c) {
+            if (c.clientDisconnected)
+                c.clientDisconnected(*clientNews);
+        });
+    }
 }
 
 void NetworkManager::abandon() {
@@ -756,8 +862,12 @@ void NetworkManager::accept(Connection& c) {
     const std::uint32_t id = c.id;
     if (!playerTemplate_.empty())
         spawnPlayer(c);
-    if (connection(id) && callbacks_.serverConnected)
-        callbacks_.serverConnected(id);
+    if (connection(id)) {
+        notify([id](const NetCallbacks& c) {
+            if (c.serverConnected)
+                c.serverConnected(id);
+        });
+    }
 }
 
 void NetworkManager::refuse(Connection& c, NetDisconnectCause cause, const std::string& reason) {
@@ -801,8 +911,12 @@ void NetworkManager::removeConnection(std::uint32_t id, const NetDisconnect& why
     connections_.erase(it);
     if (GameObject* o = world_->get(player))
         world_->destroy(*o);
-    if (wasReady && callbacks_.serverDisconnected)
-        callbacks_.serverDisconnected(id, why);
+    if (wasReady) {
+        notify([&](const NetCallbacks& c) {
+            if (c.serverDisconnected)
+                c.serverDisconnected(id, why);
+        });
+    }
 }
 
 void NetworkManager::spawnPlayer(Connection& c) {
@@ -1315,8 +1429,10 @@ bool NetworkManager::handleClientMessage(NetReader& r, std::string& error) {
             client_.ready = true;
             world_->log().info("Network: joined " + client_.address + " as connection " +
                                std::to_string(id));
-            if (callbacks_.clientConnected)
-                callbacks_.clientConnected();
+            notify([](const NetCallbacks& c) {
+                if (c.clientConnected)
+                    c.clientConnected();
+            });
             return true;
         }
         case MessageKind::Disconnect: {
@@ -1564,8 +1680,10 @@ void NetworkManager::clientEnded(const NetDisconnect& why) {
         if (config_.destroyCopiesOnDisconnect)
             world_->destroy(*o);
     }
-    if (callbacks_.clientDisconnected)
-        callbacks_.clientDisconnected(why);
+    notify([&](const NetCallbacks& c) {
+        if (c.clientDisconnected)
+            c.clientDisconnected(why);
+    });
 }
 
 }  // namespace sl

@@ -55,7 +55,10 @@ public:
     NetworkManager& operator=(const NetworkManager&) = delete;
 
     NetworkConfig& config() { return config_; }
+    // The game's own news; others (the connection menu) add listeners of their own.
     NetCallbacks& callbacks() { return callbacks_; }
+    int addListener(NetCallbacks listener);
+    void removeListener(int id);
     World& world() const { return *world_; }
 
     // Replicated classes; both peers register the same ones. Logs an error and returns false
@@ -83,6 +86,14 @@ public:
     bool startClient(std::string_view address, std::uint16_t port);
     // The host stops its server and its own client, and tells every client why; a client leaves.
     void stop();
+    // Loads the scene, then hosts or joins in it (so its objects are not swept away by the load).
+    // An empty scene name starts at once.
+    bool startHostIn(std::string_view scene, std::uint16_t port);
+    bool startClientIn(std::string_view scene, std::string_view address, std::uint16_t port);
+
+    // The connection menu shows while this is set; the game hides it during a battle.
+    bool menuShown() const { return menuShown_; }
+    void setMenuShown(bool shown) { menuShown_ = shown; }
 
     bool isServer() const { return serverActive_; }
     bool isClientActive() const { return client_.active; }
@@ -173,6 +184,10 @@ private:
     };
 
     bool registrationFailed();
+    void watchScenes();
+    void sceneLoaded(const std::string& name);
+    template <class F>
+    void notify(F&& call);
     bool startServer(bool listen, std::uint16_t port);
     void startLocalClient();
     Connection* connection(std::uint32_t id) const;
@@ -223,6 +238,17 @@ private:
     World* world_ = nullptr;
     NetworkConfig config_;
     NetCallbacks callbacks_;
+    std::vector<std::pair<int, NetCallbacks>> listeners_;
+    int nextListener_ = 1;
+    bool menuShown_ = true;
+    bool watchingScenes_ = false;
+    struct PendingStart {
+        std::string scene;
+        bool host = false;
+        std::string address;
+        std::uint16_t port = 0;
+    };
+    std::optional<PendingStart> pending_;
     NetClassRegistry classes_;
     std::unordered_map<std::uint32_t, std::string> spawnables_;
     std::string playerTemplate_;

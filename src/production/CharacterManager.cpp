@@ -11,14 +11,17 @@
 #include "campaign/LocationInfo.h"
 #include "campaign/TutorialController.h"
 #include "engine/Button.h"
+#include "engine/Camera.h"
 #include "engine/Cursor.h"
 #include "engine/EventSystem.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
+#include "engine/InputSystem.h"
 #include "engine/LoadContext.h"
 #include "engine/Log.h"
 #include "engine/Outline.h"
 #include "engine/PhysicsSystem.h"
+#include "engine/RaycastHit.h"
 #include "engine/Slider.h"
 #include "engine/Template.h"
 #include "engine/Text.h"
@@ -95,6 +98,7 @@ void CharacterManager::reflect(TypeBuilder<CharacterManager>& t) {
         .field("bombLoadingSpeed", &CharacterManager::bombLoadingSpeed)
         .field("BombRange", &CharacterManager::BombRange)
         .field("bombExplosion", &CharacterManager::bombExplosion)
+        .field("bombDamage", &CharacterManager::bombDamage)
         .field("troops", &CharacterManager::troops)
         .field("knights", &CharacterManager::knights);
     t.op("OnSelectUnit", &CharacterManager::OnSelectUnit)
@@ -135,6 +139,8 @@ void CharacterManager::start() {
     bombLoadingBar = ObjectRef(w.find("Loading bar"));
     bombButton = ObjectRef(w.find("Bomb button"));
     bombRange = ObjectRef(w.find("Bomb range"));
+    // The blast marker shows only while a bomb is being aimed.
+    setShown(bombRange, false);
 
     isPlacingBomb = false;
     selectedUnit = 1;
@@ -142,6 +148,7 @@ void CharacterManager::start() {
 
 void CharacterManager::update() {
     (this->*_characterBuildAction)();
+    updateBomb();
 }
 
 const Troop* CharacterManager::row(std::int32_t index, const char* operation) const {
@@ -177,7 +184,54 @@ float CharacterManager::CurrentBuildProgress() const {
 }
 
 void CharacterManager::placeBomb() {
+    // A bomb still charging cannot be armed.
+    if (bombProgress < 1)
+        return;
     isPlacingBomb = true;
+    setShown(bombRange, true);
+}
+
+void CharacterManager::updateBomb() {
+    if (bombLoadingSpeed > 0 && bombProgress < 1)
+        bombProgress = std::min(1.0f, bombProgress + bombLoadingSpeed * world().time().deltaTime);
+    if (GameObject* bar = bombLoadingBar.get()) {
+        if (Image* fill = bar->getComponent<Image>())
+            fill->fillAmount = bombProgress;
+    }
+    if (!isPlacingBomb)
+        return;
+    const InputSystem* input = world().findSystem<InputSystem>();
+    const Camera* camera = Camera::main(world());
+    const PhysicsSystem* physics = world().findSystem<PhysicsSystem>();
+    if (!input || !camera || !physics)
+        return;
+    RaycastHit hit;
+    if (!physics->raycast(camera->screenPointToRay(input->mousePosition()), hit))
+        return;
+    const Vec3 ground(hit.point.x, 0, hit.point.z);
+    if (Transform* marker = bombRange.transform()) {
+        marker->setPosition(ground + Vec3(0, 0.05f, 0));
+        marker->setLocalScale(Vec3(BombRange, 1, BombRange));
+    }
+    const EventSystem* events = world().findSystem<EventSystem>();
+    if (input->getMouseButtonDown(0) && !(events && events->isPointerOverUI()))
+        explodeBomb(ground);
+}
+
+void CharacterManager::explodeBomb(Vec3 point) {
+    isPlacingBomb = false;
+    bombProgress = 0;
+    setShown(bombRange, false);
+    if (const Template* blast = bombExplosion.get())
+        world().instantiate(*blast, point, Quat(1, 0, 0, 0));
+    if (!GameModel::EnemyTroops)
+        return;
+    for (const ObjectRef& entry : *GameModel::EnemyTroops) {
+        GameObject* unit = entry.get();
+        Character* character = unit ? unit->getComponent<Character>() : nullptr;
+        if (character && math::distance(unit->transform().position(), point) <= BombRange)
+            character->lives -= bombDamage;
+    }
 }
 
 void CharacterManager::addCharacterButtons() {

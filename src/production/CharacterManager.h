@@ -42,10 +42,11 @@ public:
     std::string cursorTexture1;  // pointer image, selection mode on
     bool highlightSelectedButton = false;
     Color buttonHighlight{1, 1, 0, 1};
-    TemplateRef button;  // one production button, copied per row
-    float bombLoadingSpeed = 0;
-    float BombRange = 0;
+    TemplateRef button;          // one production button, copied per row
+    float bombLoadingSpeed = 0;  // share of a charge per second
+    float BombRange = 0;         // radius of the blast
     TemplateRef bombExplosion;
+    float bombDamage = 0;  // lives every enemy unit within the blast loses
     std::vector<Troop> troops;
     std::vector<ObjectRef> knights;
 
@@ -83,7 +84,10 @@ public:
     void SpawnCharacter();
     void SpawnCharacter(Transform* slot);
     void selectCharacters();
+    // Arms the bomb once it is charged; the next press on the battlefield drops it there.
     void placeBomb();
+    // Drops it now: the blast and its damage to enemy units within BombRange of `point`.
+    void explodeBomb(Vec3 point);
     void SelectUnit1() {}
     // 0 while nothing has a build time to count (before the first build, or a build time of 0).
     float CurrentBuildProgress() const;
@@ -110,6 +114,7 @@ private:
     // The first rows that get production buttons: PlayerAvailableUnitTypes of the mission record,
     // never more than there are rows.
     std::int32_t buttonRows() const;
+    void updateBomb();
     void NextCharacterBuildStart();
     void UpdateBuildQueueVisuals();
     void UpdateCharacterButtonsGrey();

@@ -427,5 +427,34 @@ TEST_F(CastleScene, UnitCountsAndGateBuiltUnitsTakingUpTheBattle) {
     EXPECT_EQ(GameModel::PlayerGoldCollectors->size(), 1u);
 }
 
+TEST_F(CastleScene, TheBombChargesIsAimedAndHitsEnemiesInRange) {
+    play();
+    CharacterManager& production = *CharacterManager::Instance.get();
+    ASSERT_GT(production.bombLoadingSpeed, 0);
+    frames(1);
+    production.placeBomb();
+    EXPECT_FALSE(production.isPlacingBomb) << "not charged yet";
+    EXPECT_FALSE(shown("Bomb range"));
+    seconds(1.0f / production.bombLoadingSpeed + 0.1f);
+    EXPECT_FLOAT_EQ(production.bombProgress, 1);
+    EXPECT_FLOAT_EQ(named("Loading bar")->getComponent<Image>()->fillAmount, 1);
+    production.placeBomb();
+    EXPECT_TRUE(production.isPlacingBomb);
+    EXPECT_TRUE(shown("Bomb range"));
+
+    const Vec3 at(20, 0, 30);
+    Character& near = enemy(at + Vec3(production.BombRange - 0.5f, 0, 0));
+    Character& far = enemy(at + Vec3(0, 0, production.BombRange + 0.5f));
+    frames(1);
+    const float nearLives = near.lives;
+    const float farLives = far.lives;
+    production.explodeBomb(at);
+    EXPECT_FLOAT_EQ(near.lives, nearLives - production.bombDamage);
+    EXPECT_FLOAT_EQ(far.lives, farLives);
+    EXPECT_FALSE(production.isPlacingBomb);
+    EXPECT_EQ(production.bombProgress, 0);
+    EXPECT_FALSE(shown("Bomb range"));
+}
+
 }  // namespace
 }  // namespace sl::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -52,7 +53,9 @@ public:
         lastColor = color;
     }
     void CmdSay(std::string text, bool loud, float volume) {
-        said.push_back(text + (loud ? "!" : "") + std::to_string(static_cast<int>(volume)));
+        // Any finite float may arrive: keep the conversion defined.
+        const float shown = std::clamp(volume, -1000.0f, 1000.0f);
+        said.push_back(text + (loud ? "!" : "") + std::to_string(static_cast<int>(shown)));
     }
     void RpcSay(std::string text) { heard.push_back(text); }
 
@@ -186,10 +189,11 @@ struct LoopbackPair {
 
 // A host without a socket and a client whose packets the test carries by hand.
 struct MemoryPair {
-    Peer host;
-    Peer client;
+    // Before the peers: they may still send while they go.
     std::deque<std::vector<std::uint8_t>> toClient;
     std::deque<std::vector<std::uint8_t>> toServer;
+    Peer host;
+    Peer client;
     std::uint32_t connection = 0;
 
     bool connect() {

@@ -5,7 +5,8 @@
 
 A script places a few units and presses Play; one run saves the window in the set-up phase,
 another during the battle. The set-up shot must show the unit bar and the formation grid and no
-enemy yet; the battle shot units of both sides. --keep copies these two shots to DIR (docs/).
+enemy yet; the battle shot units of both sides. A castle battle played by itself is saved too, with
+its bars and production buttons. --keep copies these shots to DIR (docs/).
 
 Then every panel (set-up, battle, pause, victory, defeat, notice, consent) is shown over health
 bars held at fixed spots of the view: a bar behind one of the panel's widgets must not show
@@ -129,18 +130,25 @@ SHOTS = [
 ]
 
 
-def play(binary, script, work, name, at, assets=None, consented=True):
+# The castle battle, played by itself: its bars and the production buttons over the battlefield.
+CASTLE_SHOTS = [
+    ("castle", 25.0, ["blank-free", "busy:40,600,700,720"]),
+]
+
+
+def play(binary, script, work, name, at, assets=None, consented=True, scene="Game", flags=()):
     shot = os.path.join(work, f"screenshot-{name}.png")
     trace = os.path.join(work, f"{name}.jsonl")
     if os.path.exists(shot):
         os.remove(shot)
-    command = ["xvfb-run", "-a", "-s", SCREEN, binary, "--scene", "Game", "--seed", "7",
+    command = ["xvfb-run", "-a", "-s", SCREEN, binary, "--scene", scene, "--seed", "7",
                "--prefs", "", "--pref-int", "LEVEL=5", "--screenshot", shot, "--at", str(at),
                "--trace", trace]
     if consented:
         command += ["--pref-int", "AGREED_START_POLICY=1"]
     if script:
         command += ["--script", script]
+    command += list(flags)
     if assets:
         command += ["--assets", assets]
     env = dict(os.environ)
@@ -202,6 +210,11 @@ def main():
     script = os.path.join(data, "window", "battle.jsonl")
     for name, at, checks in SHOTS:
         shot = play(binary, script, work, name, at)
+        check_shot(name, shot, checks)
+        if keep:
+            shutil.copyfile(shot, os.path.join(keep, os.path.basename(shot)))
+    for name, at, checks in CASTLE_SHOTS:
+        shot = play(binary, None, work, name, at, scene="Castle", flags=["--autoplay"])
         check_shot(name, shot, checks)
         if keep:
             shutil.copyfile(shot, os.path.join(keep, os.path.basename(shot)))

@@ -1,0 +1,149 @@
+#pragma once
+
+// The message reader under attack: one input is one packet, handed to a host from a connected
+// client (first byte even) or to a client from its host (first byte odd). Shared by the libFuzzer
+// target (fuzz/) and the deterministic mutation pass that runs with the tests.
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "net/MessageKind.h"
+#include "net/NetFixture.h"
+
+namespace sl::test {
+
+// Host (connection 1, player 1), client (connection 2, player 2) and a unit of the client's
+// (object 3), all known on both sides.
+struct FuzzSession {
+    MemoryPair pair;
+    bool ready = false;
+    FuzzSession() {
+        pair.host.world.log().setStderrEnabled(false);
+        pair.client.world.log().setStderrEnabled(false);
+        if (!pair.connect())
+            return;
+        if (!pair.host.net.spawn("NetTests/Unit", Vec3(1, 0, 1), Quat(1, 0, 0, 0), pair.connection))
+            return;
+        pair.exchange();
+        ready = pair.client.net.objectCount() == 3;
+    }
+};
+
+using FuzzBytes = std::vector<std::uint8_t>;
+
+// Valid packets of every kind, named, with the side byte in front.
+inline std::vector<std::pair<std::string, FuzzBytes>> fuzzSeeds() {
+    auto packet = [](std::uint8_t side, std::initializer_list<NetWriter> messages) {
+        FuzzBytes out{side};
+        NetWriter batch;
+        for (const NetWriter& m : messages) {
+            batch.writePacked(static_cast<std::uint32_t>(m.size()));
+            batch.writeBytes(m.bytes());
+        }
+        out.insert(out.end(), batch.bytes().begin(), batch.bytes().end());
+        return out;
+    };
+    auto kind = [](MessageKind k) {
+        NetWriter w;
+        w.writePacked(static_cast<std::uint32_t>(k));
+        return w;
+    };
+    NetWriter spawnUnit = kind(MessageKind::Command);
+    spawnUnit.writePacked(TestPlayer::kCmdCmdSpawnUnit);
+    spawnUnit.writePacked(2);
+    spawnUnit.writeVec3(Vec3(3, 0, -4));
+    spawnUnit.writePacked(1);
+    NetWriter say = kind(MessageKind::Command);
+    say.writePacked(TestPlayer::kCmdCmdSay);
+    say.writePacked(2);
+    say.writeString("hello");
+    say.writeBool(true);
+    say.writeFloat(2.5f);
+    NetWriter goTo = kind(MessageKind::Command);
+    goTo.writePacked(TestUnit::kCmdCmdGoToClickedPosition);
+    goTo.writePacked(3);
+    goTo.writeVec3(Vec3(7, 0, 7));
+    NetWriter hello = kind(MessageKind::Hello);
+    hello.writePacked(kNetProtocolVersion);
+    hello.writePacked(0);
+    NetWriter rpcAtServer = kind(MessageKind::Rpc);
+    rpcAtServer.writePacked(TestPlayer::kRpcRpcSay);
+    rpcAtServer.writePacked(2);
+    rpcAtServer.writeString("x");
+
+    NetWriter spawn = kind(MessageKind::Spawn);
+    spawn.writePacked(100);
+    spawn.writePacked(NetworkManager::templateIdOf("NetTests/Unit"));
+    spawn.writeVec3(Vec3(1, 2, 3));
+    spawn.writeQuat(Quat(1, 0, 0, 0));
+    spawn.writePacked(2);
+    spawn.writeByte(0);
+    spawn.writeVec3(Vec3(0));
+    spawn.writeVec3(Vec3(0));
+    spawn.writeBool(false);
+    NetWriter state = kind(MessageKind::State);
+    state.writePacked(3);
+    state.writePacked(5);
+    state.writeVec3(Vec3(9, 0, 9));
+    state.writeBool(true);
+    NetWriter destroy = kind(MessageKind::Destroy);
+    destroy.writePacked(3);
+    NetWriter addTags = kind(MessageKind::Rpc);
+    addTags.writePacked(TestPlayer::kRpcRpcAddTags);
+    addTags.writePacked(2);
+    addTags.writePacked(3);
+    addTags.writeString("Player 2 unit");
+    addTags.writeString("Player 1 unit");
+    addTags.writeString("Player 1 castle");
+    addTags.writeColor(Color(0, 0, 1, 1));
+    NetWriter target = kind(MessageKind::Rpc);
+    target.writePacked(TestUnit::kRpcRpcSetCurrentTarget);
+    target.writePacked(3);
+    target.writePacked(1);
+    NetWriter welcome = kind(MessageKind::Welcome);
+    welcome.writePacked(2);
+    NetWriter farewell = kind(MessageKind::Disconnect);
+    farewell.writePacked(1);
+    farewell.writeString("The host stopped the game.");
+    NetWriter cmdAtClient = kind(MessageKind::Command);
+    cmdAtClient.writePacked(TestPlayer::kCmdCmdSay);
+    cmdAtClient.writePacked(1);
+
+    return {
+        {"server-command-spawn-unit", packet(0, {spawnUnit})},
+        {"server-command-say", packet(0, {say})},
+        {"server-command-unit", packet(0, {goTo})},
+        {"server-batch", packet(0, {say, goTo, spawnUnit})},
+        {"server-hello", packet(0, {hello})},
+        {"server-rpc", packet(0, {rpcAtServer})},
+        {"client-spawn", packet(1, {spawn})},
+        {"client-state", packet(1, {state})},
+        {"client-destroy", packet(1, {destroy})},
+        {"client-rpc-tags", packet(1, {addTags})},
+        {"client-rpc-target", packet(1, {target})},
+        {"client-welcome", packet(1, {welcome})},
+        {"client-disconnect", packet(1, {farewell})},
+        {"client-command", packet(1, {cmdAtClient})},
+        {"client-batch", packet(1, {spawn, state, addTags, destroy})},
+    };
+}
+
+// Feeds one input and runs a frame on both peers. Returns false when the host stopped serving
+// its own client, which no packet of a client may cause.
+inline bool fuzzMessage(FuzzSession& s, const std::uint8_t* data, std::size_t size) {
+    if (size == 0)
+        return true;
+    const std::span<const std::uint8_t> packet(data + 1, size - 1);
+    if (data[0] % 2 == 0)
+        s.pair.host.net.receiveFromConnection(s.pair.connection, packet);
+    else
+        s.pair.client.net.receiveFromServer(packet);
+    s.pair.exchange(1);
+    return s.pair.host.net.isHost() && s.pair.host.net.connections().front() == 1 &&
+           s.pair.host.net.localPlayer() != nullptr;
+}
+
+}  // namespace sl::test
