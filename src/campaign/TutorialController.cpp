@@ -1,6 +1,5 @@
 #include "campaign/TutorialController.h"
 
-#include "campaign/LocationMissionRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "model/GameModel.h"
@@ -32,11 +31,9 @@ ObjectRef findByName(World& world, const std::string& name) {
 }  // namespace
 
 bool TutorialController::IsTutorialBattle() {
-    // The zone stands where a formation level would: the stored level is never 0. The castle
-    // battle's fallback record sits at the same indices but is not the first mission.
-    return GameModel::CurrentLocationIndex == 0 && GameModel::CurrentZoneIndex == 0 &&
-           GameModel::LocationInfo &&
-           GameModel::LocationInfo == LocationMissionRegistry::GetLocationInfo(0, 0);
+    // The zone stands where a formation level would (the stored level is never 0), and the same
+    // test the castle battle uses, which leaves the production panel to the tutorial there.
+    return GameModel::IsFirstMission();
 }
 
 void TutorialController::awake() {

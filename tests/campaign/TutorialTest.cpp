@@ -198,14 +198,19 @@ TEST_F(TutorialTest, OtherMissionsShowNothingAndTouchNoPanel) {
     }
 }
 
-TEST_F(TutorialTest, TheFallbackRecordIsNoTutorialBattle) {
-    // The castle battle's own record when nothing was chosen: key 0_1 at indices 0 and 0.
-    EXPECT_FALSE(Tutorial::IsTutorialBattle()) << "no record at all";
+TEST_F(TutorialTest, OnlyAMissionRecordAtTheFirstLocationIsTheTutorialBattle) {
+    EXPECT_FALSE(Tutorial::IsTutorialBattle()) << "no record: a castle battle without a mission";
+    // The castle battle's own fallback record sits at location 1, as its key 0_1 says.
     GameModel::LocationInfo =
         std::make_shared<LocationInfo>("0_1", 0, 0, 0, 0, "Default", 6, 600, false);
+    GameModel::CurrentLocationIndex = 1;
     EXPECT_FALSE(Tutorial::IsTutorialBattle());
+    CampaignSelection::Store(1, 0);
+    EXPECT_FALSE(Tutorial::IsTutorialBattle()) << "the first location of another zone";
     CampaignSelection::Store(0, 0);
     EXPECT_TRUE(Tutorial::IsTutorialBattle());
+    GameModel::SetLevel(1);
+    EXPECT_TRUE(Tutorial::IsTutorialBattle()) << "the formation level plays no part";
 }
 
 TEST_F(TutorialTest, TheMapArrowGoesWithTheFirstMissionPress) {

@@ -109,6 +109,62 @@ def check_mission_flag(game, scripts, work):
            bad.stderr)
 
 
+SETTINGS_KEYS = ["QualityLevel", "AntiAliasing", "Vsync", "textureQuality", "ambientLight", "volume",
+                 "shadowDistance", "shadowCascades", "camMoveSpeed", "camZoomSpeed",
+                 "camMouseSensitivity", "camClampAngle", "blendWeights", "anisotropicFiltering",
+                 "shadowProjection"]
+
+
+def check_castle_settings(game, scripts, work):
+    run = Run(game, scripts, work, "castle-settings", "--mission", "0_3", "--scene", "Castle",
+              *completed("0_0"), script="castle_settings.jsonl", level=7)
+    ran_clean(run)
+    start = run.snapshot("start")
+    expect(active(start, "Settings button") and not active(start, "Settings menu") and
+           not active(start, "Grey loading"), start["objects"])
+    prefs = start["prefs"]
+    expect(all(k in prefs for k in SETTINGS_KEYS), "a first start stores the defaults: %s" % prefs)
+    expect(prefs["LEVEL"] == 7 and prefs["0_0COMPLETE"] == 1 and prefs["AGREED_START_POLICY"] == 1,
+           "progress and consent untouched: %s" % prefs)
+    opened = run.snapshot("open")
+    expect(opened["timeScale"] == 0 and active(opened, "Settings menu"), opened)
+    expect(active(opened, "General panel") and not active(opened, "Music panel"), opened["objects"])
+    expect(run.snapshot("held")["time"] == opened["time"], "the battle is paused")
+    music = run.snapshot("music")["objects"]
+    expect([music[k]["active"] for k in ["General panel", "Music panel", "Lighting panel",
+                                          "Camera panel"]] == [False, True, False, False], music)
+    cascades = run.snapshot("cascades")
+    expect(cascades["texts"]["Shadow cascades dropdown"] == "Four cascades", cascades["texts"])
+    expect(cascades["prefs"]["shadowCascades"] == 2, "stored at once: %s" % cascades["prefs"])
+    closed = run.snapshot("closed")
+    expect(closed["timeScale"] == 1 and not active(closed, "Settings menu"), closed)
+    expect([s["name"] for s in run.kind("scene")] == ["Castle", "Map"], run.kind("scene"))
+    expect(active(run.snapshot("map"), "Mission 0_0"), "back on the map")
+
+
+def check_castle_tutorial(game, scripts, work):
+    run = Run(game, scripts, work, "castle-tutorial", "--mission", "0_0", "--scene", "Castle",
+              script="castle_tutorial.jsonl")
+    ran_clean(run)
+    before = run.snapshot("before")
+    expect(not active(before, "Tutorial text panel") and not active(before, "Tactic buttons"),
+           before["objects"])
+    swipe = run.snapshot("swipe")
+    expect(swipe["texts"]["Tutorial text"] == "Swipe!", swipe["texts"])
+    expect(active(swipe, "Swipe right arrow") and not active(swipe, "Swipe left arrow") and
+           active(swipe, "Castle icons"), swipe["objects"])
+    expect(not active(swipe, "Game panel") and not active(swipe, "Tactic buttons"),
+           "the battle's panels wait for their steps: %s" % swipe["objects"])
+    # Any other mission: no tutorial at all.
+    other = Run(game, scripts, work, "castle-no-tutorial", "--mission", "0_1", "--scene", "Castle",
+                *completed("0_0"), script="castle_tutorial.jsonl")
+    ran_clean(other)
+    swipe = other.snapshot("swipe")
+    expect(not active(swipe, "Tutorial text panel") and not active(swipe, "Swipe right arrow"),
+           swipe["objects"])
+    expect(active(swipe, "Game panel") and active(swipe, "Tactic buttons"), swipe["objects"])
+
+
 def main():
     game, scripts, work, scenario = sys.argv[1:5]
     os.makedirs(work, exist_ok=True)
