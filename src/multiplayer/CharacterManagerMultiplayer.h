@@ -15,7 +15,7 @@
 #include "engine/Text.h"
 #include "engine/TypeRegistry.h"
 #include "engine/WorldValue.h"
-#include "model/troop.h"
+#include "model/TwoPlayerTroop.h"
 #include "multiplayer/PlayerAccount.h"
 #include "net/NetClass.h"
 #include "net/NetworkBehaviour.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/Math.h"
-#include "model/troop.h"
+#include "model/TwoPlayerTroop.h"
 #include "multiplayer/PlayerAccount.h"
 
 namespace sl {

@@ -63,7 +63,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"{\"until\": {\"text\": \"A\", \"equals\": 3}}", "\"equals\" must be a string"},
         BadLine{"{\"until\": {\"scene\": \"\"}}", "needs a scene name"},
         BadLine{"{\"until\": {\"active\": \"A\", \"seconds\": -1}}", "needs a number of seconds"},
-        BadLine{"{\"until\": {\"inactive\": \"A\", \"soon\": 1}}", "unknown key \"soon\""}));
+        BadLine{"{\"until\": {\"inactive\": \"A\", \"soon\": 1}}", "unknown key \"soon\""},
+        BadLine{"{\"key\": \"nosuchkey\"}", "\"key\" names no key \"nosuchkey\""},
+        // Arguments 100,000 deep used to overflow the stack while the line was copied.
+        BadLine{"{\"call\": {\"object\": \"A\", \"op\": \"B\", \"args\": " +
+                    std::string(100000, '[') + std::string(100000, ']') + "}}",
+                "nests deeper than 32 levels at column 75"}));
 
 TEST(ScriptTest, ReadsEveryStep) {
     std::istringstream in(R"({"wait": 0.25}
