@@ -19,7 +19,7 @@
 #include "engine/Toggle.h"
 #include "engine/WorkerPool.h"
 #include "engine/World.h"
-#include "model/GameTypes.h"
+#include "game/GameTypes.h"
 #include "multiplayer/MultiplayerNetwork.h"
 #include "net/NetworkManager.h"
 #include "platform/PlatformServices.h"

@@ -11,7 +11,7 @@
 
 #include "HostFixture.h"
 #include "engine/World.h"
-#include "model/GameTypes.h"
+#include "game/GameTypes.h"
 #include "multiplayer/CharacterManagerMultiplayer.h"
 #include "multiplayer/CharacterMultiplayer.h"
 #include "multiplayer/ConnectionWatch.h"

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/World.h"
-#include "model/GameTypes.h"
+#include "game/GameTypes.h"
 #include "multiplayer/CharacterManagerMultiplayer.h"
 #include "multiplayer/CharacterMultiplayer.h"
 #include "multiplayer/ConnectionWatch.h"

@@ -7,7 +7,7 @@
 
 #include "engine/BoxCollider.h"
 #include "engine/World.h"
-#include "model/GameTypes.h"
+#include "game/GameTypes.h"
 #include "multiplayer/BattleResult.h"
 #include "multiplayer/CommandGuard.h"
 #include "multiplayer/DeployRules.h"
