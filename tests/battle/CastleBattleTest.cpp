@@ -119,7 +119,7 @@ TEST(Objectives, TheTableReadsAndRefusesBadEntries) {
             "0_1": {"timeSeconds": -4},
             "0_2": {"killEnemies": 3, "speed": 2},
             "0_3": {"opponentBuildAddMin": 9, "opponentBuildAddMax": 2},
-            "0_4": {"enemyCastleLives": 250}})",
+            "0_4": {"enemyCastleLives": 250, "opponentStartGold": 900}})",
         "test", log);
     ASSERT_EQ(table.size(), 2u);
     EXPECT_FALSE(table.at("0_0").destroyCastle);
@@ -127,10 +127,35 @@ TEST(Objectives, TheTableReadsAndRefusesBadEntries) {
     EXPECT_EQ(table.at("0_0").opponentUnits, std::vector<std::string>{"Goblin"});
     EXPECT_TRUE(table.at("0_4").destroyCastle) << "destroying the castle unless said otherwise";
     EXPECT_EQ(table.at("0_4").enemyCastleLives, 250.0f);
+    EXPECT_EQ(table.at("0_4").opponentStartGold, 900.0f);
     EXPECT_EQ(errors.size(), 3u);
     errors.clear();
     EXPECT_TRUE(MissionObjectives::Parse("[1, 2]", "test", log).empty());
     EXPECT_EQ(errors.size(), 1u);
+}
+
+TEST(Objectives, EveryCampaignMissionHasOneThatReadsCleanly) {
+    Log log;
+    std::vector<std::string> errors;
+    log.setStderrEnabled(false);
+    log.addListener([&](LogLevel level, std::string_view text) {
+        if (level >= LogLevel::Error)
+            errors.emplace_back(text);
+    });
+    const auto table = MissionObjectives::Load(SIEGELINE_ASSETS_DIR, log);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    const std::int32_t locations[] = {7, 7, 6, 7};
+    for (std::int32_t zone = 0; zone < 4; ++zone) {
+        for (std::int32_t l = 0; l < locations[zone]; ++l) {
+            const std::string key = std::to_string(zone) + "_" + std::to_string(l);
+            ASSERT_TRUE(table.count(key)) << key;
+            const MissionObjective& o = table.at(key);
+            EXPECT_TRUE(o.destroyCastle || o.killEnemies >= 1 || o.timeSeconds >= 1)
+                << key << " can be won";
+            EXPECT_FALSE(o.opponentUnits.empty()) << key;
+        }
+    }
+    EXPECT_EQ(table.size(), 27u);
 }
 
 // ---- The scene -----------------------------------------------------------------------------------
