@@ -22,6 +22,9 @@ public:
     virtual bool isPlaying(VoiceId voice) const = 0;
     // Volume, pan or position of a playing voice changed; a backend may ignore it.
     virtual void update(VoiceId, const VoiceParams&) {}
+    // A backend with a master volume of its own (a mixer's) takes it and returns true; the voices
+    // are then sent without it. One that returns false gets it in every voice's volume instead.
+    virtual bool setMasterVolume(float) { return false; }
 };
 
 }  // namespace sl

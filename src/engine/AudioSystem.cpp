@@ -52,11 +52,15 @@ void AudioSystem::setBackend(std::shared_ptr<AudioBackend> backend) {
         }
     }
     backend_ = std::move(backend);
+    backendHasMaster_ = backend_ && backend_->setMasterVolume(masterVolume_);
 }
 
 void AudioSystem::setMasterVolume(float volume) {
-    if (std::isfinite(volume))
-        masterVolume_ = std::clamp(volume, 0.0f, 1.0f);
+    if (!std::isfinite(volume))
+        return;
+    masterVolume_ = std::clamp(volume, 0.0f, 1.0f);
+    if (backend_)
+        backendHasMaster_ = backend_->setMasterVolume(masterVolume_);
 }
 
 float AudioSystem::clipLength(World& world, const std::string& clip) {
@@ -169,7 +173,7 @@ VoiceParams AudioSystem::paramsFor(const Voice& v) const {
     p.pitch = clampPitch(s.pitch);
     p.loop = !v.oneShot && s.loop;
     p.spatial = s.spatial;
-    float volume = unit(s.volume) * v.volumeScale * masterVolume_;
+    float volume = unit(s.volume) * v.volumeScale * (backendHasMaster_ ? 1.0f : masterVolume_);
     if (s.spatial) {
         p.position = s.transform().position();
         if (const AudioListener* ear = listener()) {

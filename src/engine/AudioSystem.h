@@ -79,6 +79,7 @@ private:
     std::unordered_map<std::string, float> clipLengths_;
     std::shared_ptr<AudioBackend> backend_;
     float masterVolume_ = 1;
+    bool backendHasMaster_ = false;  // the backend applies masterVolume_ itself
     ComponentList<AudioListener, &AudioListener::systemListPlace> listeners_;
 };
 

@@ -10,6 +10,7 @@
 #include "engine/CanvasGroup.h"
 #include "engine/CapsuleCollider.h"
 #include "engine/Collider.h"
+#include "engine/Dropdown.h"
 #include "engine/EventTrigger.h"
 #include "engine/Image.h"
 #include "engine/Light.h"
@@ -48,6 +49,7 @@ void registerEngineTypes(TypeRegistry& types) {
     types.add<Button>();
     types.add<Toggle>();
     types.add<Slider>();
+    types.add<Dropdown>();
     types.add<EventTrigger>();
     types.add<ParticleSystem>();
     types.add<AudioSource>();

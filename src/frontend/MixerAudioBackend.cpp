@@ -35,6 +35,11 @@ bool MixerAudioBackend::isPlaying(VoiceId voice) const {
     return _output.isPlaying(unpack(voice));
 }
 
+bool MixerAudioBackend::setMasterVolume(float volume) {
+    _output.setMasterVolume(volume);
+    return true;
+}
+
 void MixerAudioBackend::update(VoiceId voice, const VoiceParams& params) {
     _output.adjust(unpack(voice), params.volume, params.pan);
 }

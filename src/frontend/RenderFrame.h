@@ -49,6 +49,16 @@ struct Lighting {
     float ambientIntensity = 1.0f;
 };
 
+// The sun's shadow map: how far from the camera it reaches, split into how many cascades, and
+// whether each cascade's box is fitted tightly to its slice of the view (close fit, sharper but
+// shimmering as the view moves) or is a sphere snapped to whole texels (stable fit).
+struct Shadows {
+    bool enabled = false;
+    float distance = 0.0f;  // metres from the camera; 0 or less: none
+    int cascades = 1;       // 1, 2 or 4; anything else is brought to the nearest of these
+    bool stableFit = true;
+};
+
 enum class FogMode : std::uint8_t { Linear, Exponential, ExponentialSquared };
 
 struct Fog {
@@ -142,6 +152,7 @@ struct Viewport {
 struct RenderFrame {
     Camera camera;
     Lighting lighting;
+    Shadows shadows;
     Fog fog;
     std::vector<MeshInstance> instances;
     std::vector<UiCommand> ui;

@@ -12,6 +12,7 @@
 #include "frontend/CameraMath.h"
 #include "frontend/GlApi.h"
 #include "frontend/MeshFactory.h"
+#include "frontend/ShadowCascades.h"
 
 namespace sl::frontend {
 namespace {
@@ -40,6 +41,7 @@ out vec4 v_colour;
 out float v_emission;
 out vec3 v_eye;
 out vec2 v_local;
+out vec3 v_world;
 
 void main() {
     mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
@@ -55,6 +57,7 @@ void main() {
         v_normal = mat3(i_normal0.xyz, i_normal1.xyz, i_normal2.xyz) * a_normal;
     }
     vec4 eye = u_view * vec4(world, 1.0);
+    v_world = world;
     v_colour = i_colour;
     v_emission = i_normal0.w;
     // The distance itself is not linear across a triangle: a big ground plane would fog as if
@@ -70,6 +73,7 @@ in vec4 v_colour;
 in float v_emission;
 in vec3 v_eye;
 in vec2 v_local;
+in vec3 v_world;
 
 uniform int u_billboard;
 uniform vec3 u_toLight;
@@ -80,13 +84,41 @@ uniform vec3 u_fogColour;
 uniform float u_fogStart;
 uniform float u_fogEnd;
 uniform float u_fogDensity;
+uniform int u_shadowCascades;  // 0: no shadow map
+uniform mat4 u_shadowMatrix[4];  // world to the map's texture space, the cascade's tile included
+uniform float u_shadowFar[4];    // where each cascade's slice ends, along the view
+uniform sampler2DShadow u_shadowMap;
 
 out vec4 o_colour;
+
+// How much of the sun reaches this fragment: 1 in the open, 0 in full shadow.
+float sunlight(vec3 n, float diffuse) {
+    float depth = -v_eye.z;
+    if (u_shadowCascades == 0 || diffuse <= 0.0 || u_billboard != 0) {
+        return 1.0;
+    }
+    int c = 0;
+    while (c < u_shadowCascades && depth > u_shadowFar[c]) {
+        ++c;
+    }
+    if (c >= u_shadowCascades) {
+        return 1.0;
+    }
+    // Lifted off the surface a little, more where the light grazes it, against shadow acne.
+    float lift = 0.04 + 0.12 * (1.0 - diffuse);
+    vec4 p = u_shadowMatrix[c] * vec4(v_world + n * lift, 1.0);
+    vec3 q = p.xyz / p.w;
+    // One filtered comparison: the map's linear filter blends the four nearest texels.
+    float lit = texture(u_shadowMap, vec3(q.xy, q.z - 0.0015));
+    // The last cascade fades out before the shadow distance instead of ending in a line.
+    float last = u_shadowFar[u_shadowCascades - 1];
+    return mix(lit, 1.0, smoothstep(0.85 * last, last, depth));
+}
 
 void main() {
     vec3 n = normalize(v_normal);
     float diffuse = max(dot(n, u_toLight), 0.0);
-    vec3 lit = v_colour.rgb * (u_ambient + u_lightColour * diffuse);
+    vec3 lit = v_colour.rgb * (u_ambient + u_lightColour * diffuse * sunlight(n, diffuse));
     vec3 colour = mix(lit, v_colour.rgb, clamp(v_emission, 0.0, 1.0));
     float eyeDistance = length(v_eye);
     float visible = 1.0;
@@ -106,6 +138,27 @@ void main() {
     o_colour = vec4(colour, alpha);
 }
 )";
+
+// The sun's depth map: only where things are, from the light.
+const char* const kDepthVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 2) in vec4 i_model0;
+layout(location = 3) in vec4 i_model1;
+layout(location = 4) in vec4 i_model2;
+layout(location = 5) in vec4 i_model3;
+uniform mat4 u_lightViewProjection;
+void main() {
+    mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
+    gl_Position = u_lightViewProjection * model * vec4(a_position, 1.0);
+}
+)";
+
+const char* const kDepthFragmentShader = R"(#version 330 core
+void main() {
+}
+)";
+
+constexpr int kShadowMapSize = 2048;
 
 const char* const kUiVertexShader = R"(#version 330 core
 layout(location = 0) in vec2 a_position;
@@ -211,6 +264,13 @@ struct Renderer::Gl {
           uCameraForward = -1, uToLight = -1, uLightColour = -1, uAmbient = -1, uFogMode = -1,
           uFogColour = -1, uFogStart = -1, uFogEnd = -1, uFogDensity = -1;
 
+    GLint uShadowCascades = -1, uShadowMatrix = -1, uShadowFar = -1, uShadowMap = -1;
+
+    GLuint depthProgram = 0;
+    GLint uLightViewProjection = -1;
+    GLuint shadowFramebuffer = 0;
+    GLuint shadowMap = 0;
+
     GLuint uiProgram = 0;
     GLint uUiProjection = -1, uUiTexture = -1;
     GLuint uiVao = 0;
@@ -230,6 +290,9 @@ struct Renderer::Gl {
         }
         glDeleteBuffers(1, &instanceBuffer);
         glDeleteProgram(sceneProgram);
+        glDeleteProgram(depthProgram);
+        glDeleteFramebuffers(1, &shadowFramebuffer);
+        glDeleteTextures(1, &shadowMap);
         glDeleteProgram(uiProgram);
         glDeleteVertexArrays(1, &uiVao);
         glDeleteBuffers(1, &uiBuffer);
@@ -257,7 +320,9 @@ bool Renderer::init(const std::string& fontDirectory, std::string& error) {
     }
     auto gl = std::make_unique<Gl>();
     gl->sceneProgram = link(kSceneVertexShader, kSceneFragmentShader, error);
-    gl->uiProgram = gl->sceneProgram != 0 ? link(kUiVertexShader, kUiFragmentShader, error) : 0;
+    gl->depthProgram =
+        gl->sceneProgram != 0 ? link(kDepthVertexShader, kDepthFragmentShader, error) : 0;
+    gl->uiProgram = gl->depthProgram != 0 ? link(kUiVertexShader, kUiFragmentShader, error) : 0;
     if (gl->uiProgram == 0) {
         gl->release();
         return false;
@@ -282,6 +347,11 @@ bool Renderer::init(const std::string& fontDirectory, std::string& error) {
     gl->uFogStart = glGetUniformLocation(sp, "u_fogStart");
     gl->uFogEnd = glGetUniformLocation(sp, "u_fogEnd");
     gl->uFogDensity = glGetUniformLocation(sp, "u_fogDensity");
+    gl->uShadowCascades = glGetUniformLocation(sp, "u_shadowCascades");
+    gl->uShadowMatrix = glGetUniformLocation(sp, "u_shadowMatrix");
+    gl->uShadowFar = glGetUniformLocation(sp, "u_shadowFar");
+    gl->uShadowMap = glGetUniformLocation(sp, "u_shadowMap");
+    gl->uLightViewProjection = glGetUniformLocation(gl->depthProgram, "u_lightViewProjection");
     gl->uUiProjection = glGetUniformLocation(gl->uiProgram, "u_projection");
     gl->uUiTexture = glGetUniformLocation(gl->uiProgram, "u_texture");
 
@@ -336,6 +406,30 @@ bool Renderer::init(const std::string& fontDirectory, std::string& error) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, whitePixel);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    glGenTextures(1, &gl->shadowMap);
+    glBindTexture(GL_TEXTURE_2D, gl->shadowMap);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
+                 GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &gl->shadowFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, gl->shadowFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, gl->shadowMap, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    const bool shadowsReady = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    if (!shadowsReady) {
+        // The game still draws, only without the sun's shadows.
+        glDeleteFramebuffers(1, &gl->shadowFramebuffer);
+        gl->shadowFramebuffer = 0;
+    }
 
     _gl = std::move(gl);
     return true;
@@ -439,6 +533,7 @@ void Renderer::drawScene(const RenderFrame& frame, const Viewport& viewport) {
     const glm::vec3 toLight =
         lightLength > 1e-6f ? -light.direction / lightLength : glm::vec3(0.0f, 1.0f, 0.0f);
     const Fog& fog = frame.fog;
+    const int cascades = drawShadowMap(frame, aspect, toLight, viewport);
 
     glUseProgram(gl.sceneProgram);
     glUniformMatrix4fv(gl.uView, 1, GL_FALSE, glm::value_ptr(view));
@@ -454,6 +549,14 @@ void Renderer::drawScene(const RenderFrame& frame, const Viewport& viewport) {
     glUniform1f(gl.uFogStart, fog.start);
     glUniform1f(gl.uFogEnd, fog.end);
     glUniform1f(gl.uFogDensity, fog.density);
+    glUniform1i(gl.uShadowCascades, cascades);
+    glUniformMatrix4fv(gl.uShadowMatrix, ShadowCascades::kMaxCascades, GL_FALSE,
+                       glm::value_ptr(_shadowMatrices[0]));
+    glUniform1fv(gl.uShadowFar, ShadowCascades::kMaxCascades, _shadowFar.data());
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, gl.shadowMap);
+    glUniform1i(gl.uShadowMap, 1);
+    glActiveTexture(GL_TEXTURE0);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -493,6 +596,75 @@ void Renderer::drawScene(const RenderFrame& frame, const Viewport& viewport) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
+}
+
+int Renderer::drawShadowMap(const RenderFrame& frame, float aspect, const glm::vec3& toLight,
+                            const Viewport& viewport) {
+    Gl& gl = *_gl;
+    if (gl.shadowFramebuffer == 0 || frame.lighting.intensity <= 0.0f) {
+        return 0;
+    }
+    const int count = ShadowCascades::count(frame.shadows.cascades);
+    const int tile = count == 1 ? kShadowMapSize : kShadowMapSize / 2;
+    const std::vector<ShadowCascade> fitted =
+        ShadowCascades::fit(frame.camera, aspect, -toLight, frame.shadows, tile);
+    if (fitted.empty()) {
+        return 0;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, gl.shadowFramebuffer);
+    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    // Both faces cast: thin pieces (banners, the ground plane's edge) would leak light otherwise.
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    glUseProgram(gl.depthProgram);
+    // Texture space of the whole map, then the cascade's tile in it.
+    const glm::mat4 toTexture = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) *
+                                glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+    for (std::size_t c = 0; c < fitted.size(); ++c) {
+        const int x = count == 1 ? 0 : static_cast<int>(c % 2) * tile;
+        const int y = count == 1 ? 0 : static_cast<int>(c / 2) * tile;
+        glViewport(x, y, tile, tile);
+        glUniformMatrix4fv(gl.uLightViewProjection, 1, GL_FALSE,
+                           glm::value_ptr(fitted[c].viewProjection));
+        for (const InstanceBatch& batch : _instances.batches()) {
+            // Glass, glows and camera-facing quads cast nothing, and neither does flat ground,
+            // which only receives (and would cost the most to draw).
+            if (batch.blended || batch.kind == MeshKind::Quad || batch.kind == MeshKind::Particle ||
+                batch.kind == MeshKind::Plane) {
+                continue;
+            }
+            const Gl::Mesh& mesh = gl.meshes[static_cast<int>(batch.detail) * kMeshKindCount +
+                                             static_cast<int>(batch.kind)];
+            glBindVertexArray(mesh.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, gl.instanceBuffer);
+            const std::size_t base = batch.first * sizeof(InstanceData);
+            for (GLuint a = 0; a < 8; ++a) {
+                glVertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                                      reinterpret_cast<void*>(base + a * sizeof(glm::vec4)));
+            }
+            glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(batch.count));
+            ++_stats.drawCalls;
+        }
+        const float share = static_cast<float>(tile) / static_cast<float>(kShadowMapSize);
+        const glm::mat4 toTile =
+            glm::translate(glm::mat4(1.0f),
+                           glm::vec3(static_cast<float>(x) / kShadowMapSize,
+                                     static_cast<float>(y) / kShadowMapSize, 0.0f)) *
+            glm::scale(glm::mat4(1.0f), glm::vec3(share, share, 1.0f));
+        _shadowMatrices[c] = toTile * toTexture * fitted[c].viewProjection;
+        _shadowFar[c] = fitted[c].farDepth;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, viewport.drawableWidth, viewport.drawableHeight);
+    return static_cast<int>(fitted.size());
 }
 
 void Renderer::drawUi(const RenderFrame& frame, const Viewport& viewport) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 #include "frontend/InstanceBatcher.h"
 #include "frontend/PngFile.h"
 #include "frontend/RenderFrame.h"
+#include "frontend/ShadowCascades.h"
 #include "frontend/TextRenderer.h"
 #include "frontend/UiBatcher.h"
 
@@ -19,8 +21,9 @@ struct RenderStats {
     std::size_t uiQuads = 0;
 };
 
-// Draws RenderFrames with OpenGL 3.3 core: the 3-D instances with one instanced call per mesh
-// kind and pass (Lambert + ambient + fog), then the 2-D commands on top. Needs the window's GL
+// Draws RenderFrames with OpenGL 3.3 core: the sun's shadow map (one depth tile per cascade),
+// the 3-D instances with one instanced call per mesh kind and pass (Lambert + ambient + shadow
+// + fog), then the 2-D commands on top. Needs the window's GL
 // context current for init, render, textures and shutdown.
 class Renderer {
 public:
@@ -47,6 +50,9 @@ private:
     struct Gl;
 
     void drawScene(const RenderFrame& frame, const Viewport& viewport);
+    // Returns how many cascades it drew (0: no shadows this frame).
+    int drawShadowMap(const RenderFrame& frame, float aspect, const glm::vec3& toLight,
+                      const Viewport& viewport);
     void drawUi(const RenderFrame& frame, const Viewport& viewport);
 
     std::unique_ptr<Gl> _gl;
@@ -55,6 +61,8 @@ private:
     TextRenderer _text;
     std::vector<TextQuad> _textQuads;
     RenderStats _stats;
+    std::array<glm::mat4, ShadowCascades::kMaxCascades> _shadowMatrices{};
+    std::array<float, ShadowCascades::kMaxCascades> _shadowFar{};
 };
 
 }  // namespace sl::frontend

@@ -179,6 +179,12 @@ void SceneRenderer::setLighting(World& world, RenderFrame& frame) {
     } else {
         light.intensity = 0.0f;  // ambient light only, as without a sun
     }
+    const QualitySettings& quality = world.system<RenderSettingsSystem>().quality();
+    Shadows& shadows = frame.shadows;
+    shadows.enabled = _sun != nullptr && quality.shadowDistance > 0.0f;
+    shadows.distance = quality.shadowDistance;
+    shadows.cascades = quality.shadowCascades;
+    shadows.stableFit = quality.shadowProjection == ShadowProjection::StableFit;
     Fog& fog = frame.fog;
     fog.enabled = settings.fog;
     fog.mode = rendererFog(settings.fogMode);

@@ -7,6 +7,9 @@
 #include <string_view>
 #include <system_error>
 
+#include "campaign/CampaignSelection.h"
+#include "campaign/LocationMissionRegistry.h"
+
 namespace sl {
 
 namespace {
@@ -78,6 +81,7 @@ bool parsePref(const std::string& flag, const std::string& text, PrefOverride::K
 
 bool CommandLine::parse(const std::vector<std::string>& args, RunnerOptions& options,
                         std::string& error) {
+    bool sceneGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& flag = args[i];
         auto value = [&](std::string& out) {
@@ -103,6 +107,7 @@ bool CommandLine::parse(const std::vector<std::string>& args, RunnerOptions& opt
                 return false;
             }
             options.scene = text;
+            sceneGiven = true;
         } else if (flag == "--seed") {
             if (!value(text))
                 return false;
@@ -181,6 +186,17 @@ bool CommandLine::parse(const std::vector<std::string>& args, RunnerOptions& opt
                 return false;
             }
             options.screenshotAt = seconds;
+        } else if (flag == "--mission") {
+            if (!value(text))
+                return false;
+            std::int32_t zone = 0;
+            std::int32_t location = 0;
+            if (!LocationMissionRegistry::ParseLocationKey(text, zone, location)) {
+                error = "--mission needs a campaign location ZONE_LOCATION such as 0_3, not '" +
+                        text + "'";
+                return false;
+            }
+            options.mission = text;
         } else if (flag == "--sdk-exit-answer") {
             if (!value(text))
                 return false;
@@ -190,6 +206,8 @@ bool CommandLine::parse(const std::vector<std::string>& args, RunnerOptions& opt
             return false;
         }
     }
+    if (options.mission && !sceneGiven)
+        options.scene = CampaignSelection::kBattleScene;
     if (options.screenshotAt && options.screenshotPath.empty()) {
         error = "--at needs --screenshot FILE";
         return false;
@@ -217,6 +235,8 @@ std::string CommandLine::usage() {
            "  --autoplay              place a formation and press Play each battle\n"
            "  --assets DIR            data folder\n"
            "  --sdk-exit-answer TEXT  the answer the publisher SDK gives to exit\n"
+           "  --mission Z_L           play that campaign location (first scene Castle unless\n"
+           "                          --scene says otherwise)\n"
            "  --screenshot FILE       (window) save a PNG of the window, then exit\n"
            "  --at S                  (window) take it after S seconds of game time (default 0)\n";
 }

@@ -30,6 +30,8 @@ struct RunnerOptions {
     std::string tracePath;   // empty: standard output
     std::optional<double> maxSeconds;
     bool autoplay = false;
+    // --mission Z_L: that campaign location is handed to the castle battle before the first scene.
+    std::optional<std::string> mission;
     std::string assetsDir;  // empty: the built-in assets folder
     std::optional<std::string> sdkExitAnswer;
     // The window only: a PNG of the window after screenshotAt seconds of game time, then exit.

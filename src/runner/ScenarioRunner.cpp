@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "campaign/CampaignSelection.h"
+#include "campaign/LocationMissionRegistry.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
@@ -103,6 +105,13 @@ bool ScenarioRunner::start() {
                 world.prefs().setString(pref.key, pref.stringValue);
                 break;
         }
+    }
+    if (options_.mission) {
+        std::int32_t zone = 0;
+        std::int32_t location = 0;
+        // The command line checked the key already.
+        if (LocationMissionRegistry::ParseLocationKey(*options_.mission, zone, location))
+            CampaignSelection::Store(zone, location);
     }
     if (!world.loadSceneNow(options_.scene)) {
         std::lock_guard lock(errMutex_);

@@ -44,8 +44,14 @@ public:
     void update(VoiceId voice, const VoiceParams& params) override {
         updates.push_back({voice, params});
     }
+    bool setMasterVolume(float volume) override {
+        masters.push_back(volume);
+        return hasMaster;
+    }
 
     bool refuse = false;
+    bool hasMaster = false;  // a mixer with a master volume of its own
+    std::vector<float> masters;
     std::vector<Play> plays;
     std::vector<VoiceId> stops;
     std::vector<std::pair<VoiceId, VoiceParams>> updates;
@@ -273,6 +279,22 @@ TEST_F(AudioTest, MovingSpatialSoundUpdatesItsVoice) {
     world.step(0);
     ASSERT_EQ(backend->updates.size(), 1u);
     EXPECT_FLOAT_EQ(backend->updates[0].second.pan, 1);
+}
+
+TEST_F(AudioTest, ABackendWithItsOwnMasterVolumeGetsItInsteadOfTheVoices) {
+    audio().setMasterVolume(0.5f);
+    auto backend = std::make_shared<FakeBackend>();
+    backend->hasMaster = true;
+    audio().setBackend(backend);
+    EXPECT_EQ(backend->masters, std::vector<float>{0.5f}) << "handed over when attached";
+    AudioSource& s = source("sword_1");
+    s.volume = 0.8f;
+    s.play();
+    world.step(0);
+    ASSERT_EQ(backend->plays.size(), 1u);
+    EXPECT_FLOAT_EQ(backend->plays[0].params.volume, 0.8f) << "not scaled twice";
+    audio().setMasterVolume(2);
+    EXPECT_EQ(backend->masters, (std::vector<float>{0.5f, 1.0f})) << "clamped first";
 }
 
 TEST_F(AudioTest, MasterVolumeIsClamped) {

@@ -9,6 +9,7 @@
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
+#include "engine/Dropdown.h"
 #include "engine/EventSystem.h"
 #include "engine/EventTrigger.h"
 #include "engine/Image.h"
@@ -291,6 +292,32 @@ TEST_F(Ui, SliderFillFollowsTheValue) {
     slider.fillRect = Ref<Image>(&other);
     frames(1);
     EXPECT_FLOAT_EQ(other.fillAmount, 0.5f);
+}
+
+TEST_F(Ui, DropdownStepsThroughItsOptionsOnItsButton) {
+    Button& next = button("Choice", {100, 100, 200, 40}, {{"", "Next", nlohmann::json::array()}});
+    GameObject& caption = widget("Caption", {100, 100, 200, 40}, &next.gameObject());
+    caption.getComponent<Image>()->raycastTarget = false;
+    Text& label = caption.addComponent<Text>();
+    Dropdown& choice = next.gameObject().addComponent<Dropdown>();
+    choice.options = {"Off", "Two", "Four"};
+    choice.captionText = Ref<Text>(&label);
+    choice.onValueChanged = {{"Receiver", "Add", nlohmann::json::array()}};
+    choice.setValueWithoutNotify(7);
+    EXPECT_EQ(choice.value, 2) << "brought inside the options";
+    EXPECT_EQ(label.text, "Four");
+    EXPECT_EQ(receiver->total, 0) << "shown, nobody told";
+    clickAt({150, 120});
+    EXPECT_EQ(choice.value, 0) << "after the last comes the first";
+    EXPECT_EQ(label.text, "Off");
+    clickAt({150, 120});
+    EXPECT_EQ(choice.value, 1);
+    EXPECT_EQ(receiver->total, 1) << "told the new index each time: 0, then 1";
+    choice.setValue(1);
+    EXPECT_EQ(receiver->total, 1) << "no change, no news";
+    choice.options.clear();
+    choice.Next();
+    EXPECT_EQ(choice.value, 1) << "nothing to step through";
 }
 
 TEST_F(Ui, ToggleReportsItsNewState) {

@@ -216,6 +216,24 @@ TEST_F(Scene, LightingAndFogFollowTheSceneSettingsAndTheSun) {
     EXPECT_FLOAT_EQ(frame.lighting.intensity, 1.1f);
 }
 
+TEST_F(Scene, TheSunCastsShadowsAsTheQualitySettingsSay) {
+    QualitySettings& quality = world.system<RenderSettingsSystem>().quality();
+    quality.shadowDistance = 45;
+    quality.shadowCascades = 4;
+    quality.shadowProjection = ShadowProjection::CloseFit;
+    build();
+    EXPECT_FALSE(frame.shadows.enabled) << "no sun, no shadows";
+    world.createObject("Sun").addComponent<Light>();
+    build();
+    EXPECT_TRUE(frame.shadows.enabled);
+    EXPECT_FLOAT_EQ(frame.shadows.distance, 45);
+    EXPECT_EQ(frame.shadows.cascades, 4);
+    EXPECT_FALSE(frame.shadows.stableFit);
+    quality.shadowDistance = 0;
+    build();
+    EXPECT_FALSE(frame.shadows.enabled) << "a shadow distance of 0 turns them off";
+}
+
 TEST_F(Scene, HealthBarsFaceTheCameraAndFillFromTheLeft) {
     camera({0, 10, -20}, {20, 0, 0});
     GameObject& unit = world.createObject("Unit");

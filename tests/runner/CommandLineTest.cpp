@@ -66,7 +66,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadFlag{{"--screenshot", "a.png", "--at", "soon"}, "--at needs seconds"},
         BadFlag{{"--screenshot", "a.png", "--at", "-1"}, "--at needs seconds"},
         BadFlag{{"--at", "2"}, "--at needs --screenshot FILE"},
-        BadFlag{{"--headless", "--screenshot", "a.png"}, "--screenshot needs the window"}));
+        BadFlag{{"--headless", "--screenshot", "a.png"}, "--screenshot needs the window"},
+        BadFlag{{"--headless", "--mission"}, "--mission needs a value"},
+        BadFlag{{"--headless", "--mission", "2_6"}, "--mission needs a campaign location"},
+        BadFlag{{"--headless", "--mission", "4_0"}, "not '4_0'"},
+        BadFlag{{"--headless", "--mission", "0-3"}, "--mission needs a campaign location"}));
 
 TEST(CommandLineTest, ScreenshotFlagsAreForTheWindow) {
     RunnerOptions o;
@@ -133,6 +137,23 @@ TEST(CommandLineTest, ReadsEveryFlag) {
     EXPECT_TRUE(o.autoplay);
     EXPECT_EQ(o.assetsDir, "/data");
     EXPECT_EQ(o.sdkExitAnswer, "{\"code\":200}");
+}
+
+TEST(CommandLineTest, AMissionStartsInTheCastleBattleUnlessASceneIsNamed) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string scene;
+    };
+    for (const Case& c : std::vector<Case>{{{"--mission", "1_4"}, "Castle"},
+                                           {{"--scene", "Map", "--mission", "1_4"}, "Map"},
+                                           {{"--mission", "1_4", "--scene", "Splash"}, "Splash"}}) {
+        RunnerOptions o;
+        std::string error;
+        ASSERT_TRUE(CommandLine::parse(c.args, o, error)) << error;
+        EXPECT_EQ(o.mission, "1_4");
+        EXPECT_EQ(o.scene, c.scene);
+    }
+    EXPECT_NE(CommandLine::usage().find("--mission Z_L"), std::string::npos);
 }
 
 TEST(CommandLineTest, DefaultsAreTheNormalStart) {

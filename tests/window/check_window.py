@@ -6,7 +6,8 @@
 A script places a few units and presses Play; one run saves the window in the set-up phase,
 another during the battle. The set-up shot must show the unit bar and the formation grid and no
 enemy yet; the battle shot units of both sides. A castle battle played by itself is saved too, with
-its bars and production buttons. --keep copies these shots to DIR (docs/).
+its bars and production buttons, and the campaign map with a few missions won: won, open and
+locked missions must all show. --keep copies these shots to DIR (docs/).
 
 Then every panel (set-up, battle, pause, victory, defeat, notice, consent) is shown over health
 bars held at fixed spots of the view: a bar behind one of the panel's widgets must not show
@@ -120,6 +121,18 @@ def probe_assets(work):
         json.dump(scene, f)
     return root
 
+# The campaign map: zone 0's column, and plain background above and below the columns.
+MAP_ZONE0 = "30,180,320,640"
+MAP_ZONE1 = "340,180,630,640"
+MAP_BACKGROUND = "20,660,1260,700"
+MAP_TITLE_BAR = "300,70,980,86"
+WON_HUE = 45    # a won mission's gold
+OPEN_HUE = 212  # an open mission's blue
+MAP_PREFS = ["--pref-int", "0_0COMPLETE=1", "--pref-int", "0_1COMPLETE=1", "--pref-int",
+             "0_2COMPLETE=1", "--pref-int", "0_3COMPLETE=1", "--pref-int", "0_4COMPLETE=1",
+             "--pref-int", "1_0COMPLETE=1", "--pref-int", "ZONE_UNLOCKED_NOTIFICATION_SHOWED1=1",
+             "--pref-int", "FIRST_MISSION_PRESSED=1"]
+
 SHOTS = [
     ("setup", 2.0, ["blank-free", f"busy:{UNIT_BAR}", f"marked:{GRID}:{SETUP_GROUND}:{SETUP_ROAD}",
                     f"side:player:{PLAYER_HUE}:{FIELD}:{SETUP_GROUND}:{SETUP_ROAD}",
@@ -127,6 +140,11 @@ SHOTS = [
     ("battle", 8.0, ["blank-free",
                      f"side:player:{PLAYER_HUE}:{FIELD}:{BATTLE_GROUND}:{BATTLE_ROAD}",
                      f"side:enemy:{ENEMY_HUE}:{FIELD}:{BATTLE_GROUND}:{BATTLE_ROAD}"]),
+    ("map", 0.5, ["blank-free", f"busy:{MAP_ZONE0}",
+                  f"side:won:{WON_HUE}:{MAP_ZONE0}:{MAP_BACKGROUND}:{MAP_TITLE_BAR}",
+                  f"side:open:{OPEN_HUE}:{MAP_ZONE0}:{MAP_BACKGROUND}:{MAP_TITLE_BAR}",
+                  f"side:open:{OPEN_HUE}:{MAP_ZONE1}:{MAP_BACKGROUND}:{MAP_TITLE_BAR}"],
+     "Map", MAP_PREFS),
 ]
 
 
@@ -208,8 +226,10 @@ def main():
         return SKIPPED
     os.makedirs(work, exist_ok=True)
     script = os.path.join(data, "window", "battle.jsonl")
-    for name, at, checks in SHOTS:
-        shot = play(binary, script, work, name, at)
+    for name, at, checks, *where in SHOTS:
+        scene, flags = where if where else ("Game", ())
+        shot = play(binary, script if scene == "Game" else None, work, name, at, scene=scene,
+                    flags=flags)
         check_shot(name, shot, checks)
         if keep:
             shutil.copyfile(shot, os.path.join(keep, os.path.basename(shot)))
