@@ -10,6 +10,7 @@
 #include "engine/ScriptedInput.h"
 #include "engine/World.h"
 #include "model/GameModel.h"
+#include "presentation/Inertia.h"
 #include "production/CharacterManager.h"
 #include "runner/FormationAutoplay.h"
 #include "units/Character.h"
@@ -45,6 +46,7 @@ void CastleAutoplay::sceneLoaded(World& world, const std::string& scene) {
     trained_ = 0;
     minersOrdered_ = 0;
     reported_ = false;
+    swipe_ = Swipe::ToEnemy;
 }
 
 void CastleAutoplay::beforeFrame(World& world, ScriptedInput& input) {
@@ -68,7 +70,39 @@ void CastleAutoplay::beforeFrame(World& world, ScriptedInput& input) {
     if (now < nextDecision_)
         return;
     nextDecision_ = static_cast<float>(now) + kDecisionSeconds;
+    if (swipeForTheTutorial(world, input))
+        return;
     decide(world, events);
+}
+
+bool CastleAutoplay::swipeForTheTutorial(World& world, ScriptedInput& input) {
+    // The first mission's tutorial keeps the battle panel away until the view has been to the
+    // enemy castle and back.
+    const GameObject* panel = world.find("Game panel");
+    if (!GameModel::IsFirstMission() || panel || swipe_ == Swipe::Done)
+        return false;
+    const Inertia* camera = Inertia::Instance.get();
+    if (!camera)
+        return false;
+    const Screen& screen = world.screen();
+    const float y = 0.5f * float(screen.height);
+    // From the middle, where the tutorial's arrows and the buttons are not.
+    const Vec2 middle(0.5f * float(screen.width), y);
+    const Vec2 right(0.85f * float(screen.width), y);
+    const Vec2 left(0.15f * float(screen.width), y);
+    if (swipe_ == Swipe::ToEnemy) {
+        if (camera->CameraNearEnemyCastle())
+            swipe_ = Swipe::Back;
+        else
+            input.touchDrag(0, middle, left, kSwipeFrames);  // the view moves against the finger
+    }
+    if (swipe_ == Swipe::Back) {
+        if (camera->CameraNearPlayerCastle())
+            swipe_ = Swipe::Done;
+        else
+            input.touchDrag(0, middle, right, kSwipeFrames);
+    }
+    return true;
 }
 
 void CastleAutoplay::decide(World& world, EventSystem& events) {
