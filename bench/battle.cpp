@@ -2,17 +2,22 @@
 // each with the literal target walk and with the target index, side by side.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <pthread.h>
+#include <sched.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "battle/Manager.h"
 #include "engine/ObjectPool.h"
+#include "engine/WorkerPool.h"
 #include "engine/World.h"
 #include "model/GameEvent.h"
 #include "model/GameModel.h"
@@ -237,6 +242,114 @@ void BM_UnitsLeaveAndJoin(benchmark::State& state) {
 }
 BENCHMARK(BM_UnitsLeaveAndJoin)->ArgName("listed")->Arg(1000)->Arg(10000)->Arg(20000);
 
+// ---- The step table: one core against all cores, in one run
+
+// Runs on one processor of those allowed while alive.
+class OneCore {
+public:
+    OneCore() {
+        pthread_getaffinity_np(pthread_self(), sizeof(all_), &all_);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int cpu = CPU_SETSIZE - 1; cpu >= 0; --cpu) {
+            if (CPU_ISSET(cpu, &all_)) {
+                CPU_SET(cpu, &one);
+                break;
+            }
+        }
+        pthread_setaffinity_np(pthread_self(), sizeof(one), &one);
+    }
+    ~OneCore() { pthread_setaffinity_np(pthread_self(), sizeof(all_), &all_); }
+    OneCore(const OneCore&) = delete;
+    OneCore& operator=(const OneCore&) = delete;
+
+private:
+    cpu_set_t all_;
+};
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+// Milliseconds a step over one scan period.
+double timedPeriod(sl::World& world) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kScanPeriod; ++i)
+        world.step(0);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+               .count() /
+           kScanPeriod;
+}
+
+// bench_battle --table [sizes per side, comma separated] [repetitions] [workers, default all]:
+// for each size one battle,
+// stepped in turns of a scan period with one worker pinned to one core, with one worker on all
+// cores (the path without sharing) and with every core's worker; the median of each.
+int stepTable(const std::vector<int>& sizes, int repetitions, unsigned workers) {
+    const unsigned machine = workers > 0 ? workers : sl::WorkerPool::machineWorkers();
+    std::printf("formation battle step (indexed search), median of %d scan periods of %d steps\n",
+                repetitions, kScanPeriod);
+    std::printf(
+        "| per side | 1 core, 1 worker | %u cores, 1 worker | %u cores, %u workers | "
+        "speed-up | steps per second |\n",
+        machine, machine, machine);
+    std::printf("|---|---|---|---|---|---|\n");
+    for (int perSide : sizes) {
+        FormationBattle battle(perSide, sl::TargetSearch::Indexed);
+        sl::World& world = battle.world();
+        sl::WorkerPool& pool = world.system<sl::WorkerPool>();
+        std::vector<double> oneCore, oneWorker, shared;
+        for (int r = 0; r < repetitions; ++r) {
+            pool.setWorkers(1);
+            {
+                OneCore pinned;
+                oneCore.push_back(timedPeriod(world));
+            }
+            oneWorker.push_back(timedPeriod(world));
+            pool.setWorkers(machine);
+            shared.push_back(timedPeriod(world));
+        }
+        const double a = median(oneCore);
+        const double b = median(oneWorker);
+        const double c = median(shared);
+        std::printf("| %d | %.2f ms | %.2f ms | %.2f ms | %.2fx | %.0f |\n", perSide, a, b, c,
+                    b / c, 1000.0 / c);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "--table") == 0) {
+        std::vector<int> sizes{1000, 10000, 50000};
+        int repetitions = 5;
+        if (argc >= 3) {
+            sizes.clear();
+            for (const char* p = argv[2]; *p;) {
+                char* end = nullptr;
+                const long n = std::strtol(p, &end, 10);
+                if (end == p || n <= 0) {
+                    std::fprintf(stderr, "sizes: whole numbers above 0, comma separated\n");
+                    return 2;
+                }
+                sizes.push_back(static_cast<int>(n));
+                p = *end == ',' ? end + 1 : end;
+            }
+        }
+        if (argc >= 4)
+            repetitions = std::max(1, std::atoi(argv[3]));
+        const unsigned workers =
+            argc >= 5 ? static_cast<unsigned>(std::max(0, std::atoi(argv[4]))) : 0;
+        return stepTable(sizes, repetitions, workers);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -48,9 +48,10 @@ struct Field {
             cam->transform().setPosition({0, 62, -78});
             cam->transform().setEulerAngles({38, 0, 0});
         }
-        const int columns = 50;
+        const int columns = units > 2000 ? 100 : 50;
         for (int i = 0; i < units; ++i) {
-            const float x = -44.0f + 1.8f * static_cast<float>(i % columns);
+            const float x =
+                -0.88f * static_cast<float>(columns) + 1.8f * static_cast<float>(i % columns);
             const float z = -34.0f + 1.8f * static_cast<float>(i / columns);
             const bool enemy = (i / columns) % 2 == 1;
             GameObject* unit = world.instantiate(kKinds[i % 6], Vec3(x, 0, z),
@@ -133,10 +134,16 @@ void BM_WindowFrame(benchmark::State& state) {
     state.counters["step_ms"] = 1000.0 * steps.median();
     state.counters["draw_ms"] = 1000.0 * draws.median();
     state.counters["instances"] = static_cast<double>(renderer.stats().instances);
+    state.counters["triangles"] = static_cast<double>(renderer.stats().triangles);
     state.counters["draw_calls"] = static_cast<double>(renderer.stats().drawCalls);
     renderer.shutdown();
 }
-BENCHMARK(BM_WindowFrame)->Arg(0)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WindowFrame)
+    ->Arg(0)
+    ->Arg(2000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -20,15 +20,32 @@ void Animator::awake() {
 }
 
 void Animator::onEnable() {
-    world().system<AnimatorSystem>().add(*this);
+    system_ = &world().system<AnimatorSystem>();
+    walkPass_ = &system_->orderedPass_;
+    system_->add(*this);
 }
 
 void Animator::onDisable() {
+    settle();
     if (AnimatorSystem* system = world().findSystem<AnimatorSystem>())
         system->remove(*this);
 }
 
+void Animator::settleAhead() const {
+    if (!system_->aheadOfWalk(aheadPass_, systemListPlace))
+        return;
+    current_ = aheadCurrent_;
+    time_ = aheadTime_;
+    entry_ = aheadEntry_;
+    checkLinks_ = aheadCheckLinks_;
+    if (current_ >= 0)
+        cacheState();
+    aheadPass_ = 0;
+    system_->taken(systemListPlace);
+}
+
 void Animator::changed() {
+    settle();
     dirty_ = true;
     ++layout_;
 }
@@ -59,6 +76,7 @@ void Animator::setSpeed(float speed) {
                             "\": speed must be a finite number of at least 0");
         return;
     }
+    settle();
     speed_ = speed;
 }
 
@@ -187,6 +205,7 @@ void Animator::enter(int state, double normalizedTime) const {
 }
 
 void Animator::prepare() const {
+    settle();
     if (dirty_)
         resolve();
     if (entered_ && current_ >= 0)
@@ -284,10 +303,8 @@ float Animator::currentStateLength() const {
     return current_ >= 0 ? lengths_[current_] : 0.0f;
 }
 
-void Animator::advance(float deltaSeconds) {
-    prepare();
-    if (current_ < 0)
-        return;
+void Animator::stepClock(float deltaSeconds, double& from, double& to) {
+    from = to = time_;
     if (checkLinks_) {
         // Nothing a transition reads changes until the flag is set again.
         checkLinks_ = false;
@@ -299,16 +316,69 @@ void Animator::advance(float deltaSeconds) {
             }
         }
     }
+    from = to = time_;
     const double rate = double(speed_) * double(stateSpeed_);
     if (!(deltaSeconds > 0) || !(rate > 0) || !std::isfinite(rate))
         return;
-    const double from = time_;
-    double to = from + double(deltaSeconds) * rate / stateLength_;
+    to = from + double(deltaSeconds) * rate / stateLength_;
     if (!stateLoops_)
         to = std::min(to, 1.0);
     time_ = to;
+}
+
+void Animator::advance(float deltaSeconds) {
+    prepare();
+    if (current_ < 0)
+        return;
+    double from, to;
+    stepClock(deltaSeconds, from, to);
     if (stateHasEvents_ && to > from)
         fireEvents(from, to);
+}
+
+bool Animator::advanceAhead(float deltaSeconds, std::uint64_t pass) {
+    if (dirty_ || !entered_ || current_ < 0)
+        return false;  // prepare() has work to do, which may log
+    aheadCurrent_ = current_;
+    aheadTime_ = time_;
+    aheadEntry_ = entry_;
+    aheadCheckLinks_ = checkLinks_;
+    double from, to;
+    stepClock(deltaSeconds, from, to);
+    if (stateHasEvents_ && to > from && firesBetween(from, to)) {
+        current_ = aheadCurrent_;
+        time_ = aheadTime_;
+        entry_ = aheadEntry_;
+        checkLinks_ = aheadCheckLinks_;
+        cacheState();
+        return false;
+    }
+    aheadPass_ = pass;
+    return true;
+}
+
+// The same points as fireEvents() below.
+bool Animator::firesBetween(double from, double to) const {
+    const AnimatorState& state = states_[current_];
+    if (!state.loop) {
+        const bool reachedEnd = to >= 1 && from < 1;
+        for (const AnimationEvent& e : state.events) {
+            const double t = std::clamp(double(e.time), 0.0, 1.0);
+            if (t >= from && (t < to || (reachedEnd && t <= 1)))
+                return true;
+        }
+        return false;
+    }
+    const double lastLoop = std::floor(to);
+    const double firstLoop = std::max({0.0, std::floor(from) - 1, lastLoop - kMaxLoopsPerFrame});
+    for (double loop = firstLoop; loop <= lastLoop; ++loop) {
+        for (const AnimationEvent& e : state.events) {
+            const double at = loop + std::clamp(double(e.time), 0.0, 1.0);
+            if (at >= from && at < to)
+                return true;
+        }
+    }
+    return false;
 }
 
 // Events fire when the clock passes their point of a loop: from <= loop + time < to. A

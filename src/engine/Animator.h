@@ -14,6 +14,8 @@
 
 namespace sl {
 
+class AnimatorSystem;
+
 // An animation state machine with one layer: named states (clips with a length and a loop flag),
 // bool parameters and instant transitions driven by them. AnimatorSystem advances it once a frame
 // on scaled time, after update(): transitions first (the first one that applies, in list order),
@@ -92,7 +94,19 @@ private:
     };
 
     void advance(float deltaSeconds);  // AnimatorSystem, once a frame
-    void prepare() const;              // resolves names and enters the default state
+    // The advance of a shared pass: done, and true, only where it fires no event and needs nothing
+    // resolved; the state before is kept in case an earlier event reaches this animator.
+    bool advanceAhead(float deltaSeconds, std::uint64_t pass);
+    // Transitions and the clock; the clock's span for the events.
+    void stepClock(float deltaSeconds, double& from, double& to);
+    bool firesBetween(double from, double to) const;
+    // Back to the state before an advance ahead that is not yet due (see AnimatorSystem).
+    void settle() const {
+        if (aheadPass_ != 0 && walkPass_ && *walkPass_ == aheadPass_)
+            settleAhead();
+    }
+    void settleAhead() const;
+    void prepare() const;  // resolves names and enters the default state (settles first)
     void resolve() const;
     void enter(int state, double normalizedTime) const;
     void fireEvents(double from, double to);
@@ -128,6 +142,14 @@ private:
     mutable int lastKeyParameter_ = -1;
     mutable std::array<char, 22> lastName_{};
     mutable std::uint32_t entry_ = 0;  // bumped on every state entry
+    // An advance ahead: its pass and what it changed.
+    mutable std::uint64_t aheadPass_ = 0;
+    mutable double aheadTime_ = 0;
+    mutable int aheadCurrent_ = -1;
+    mutable std::uint32_t aheadEntry_ = 0;
+    mutable bool aheadCheckLinks_ = false;
+    AnimatorSystem* system_ = nullptr;
+    const std::uint64_t* walkPass_ = nullptr;  // the system's pass in its ordered walk, else 0
 
     std::vector<AnimatorState> states_;
     std::vector<std::string> parameters_;

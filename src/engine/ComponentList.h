@@ -54,6 +54,23 @@ public:
             close();
     }
 
+    // For a walk shared across threads: close() first, then read slots 0 to slots() - 1 with at()
+    // (null where one left) inside hold(), which keeps the places as they are while it runs, as
+    // forEach() does.
+    void tidy() {
+        if (walking_ == 0)
+            close();
+    }
+    std::size_t slots() const { return items_.size(); }
+    T* at(std::size_t slot) const { return items_[slot]; }
+    template <class F>
+    void hold(F&& walk) {
+        ++walking_;
+        walk();
+        if (--walking_ == 0)
+            close();
+    }
+
     // The first live component, or nullptr.
     T* first() const {
         for (T* item : items_) {

@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/NavAgent.h"
 #include "engine/NavObstacle.h"
+#include "engine/WorkerPool.h"
 #include "engine/World.h"
 
 namespace sl {
@@ -319,17 +320,41 @@ void NavigationSystem::afterUpdate(World& world) {
     xs_.resize(n);
     zs_.resize(n);
     float maxRadius = 0;
-    int searches = kSearchesPerStep;
-    for (std::size_t i = 0; i < n; ++i) {
-        // Transforms lie all over the heap; asking early hides the wait.
-        if (i + kPrefetchAhead < n) {
-            const char* t = reinterpret_cast<const char*>(state_[i + kPrefetchAhead].transform);
-            __builtin_prefetch(t);
-            __builtin_prefetch(t + kTransformReach);
+    WorkerPool& pool = world.system<WorkerPool>();
+    // Only route searches are shared out in order (and made on the agents themselves): with
+    // obstacles the gather runs in order on this thread; without, every agent's gather is its own.
+    const bool shared = planner_.empty() && pool.rangesFor(n) > 1;
+    std::vector<RangeNote>& notes = rangeNotes_;
+    notes.assign(shared ? pool.rangesFor(n) : 1, RangeNote{});
+    const auto gatherRange = [&](std::size_t begin, std::size_t end, std::size_t range) {
+        // Kept here and written once: the notes of neighbouring ranges share a cache line.
+        RangeNote note;
+        int searches = kSearchesPerStep;
+        for (std::size_t i = begin; i < end; ++i) {
+            // Transforms lie all over the heap; asking early hides the wait.
+            if (i + kPrefetchAhead < end) {
+                const char* t = reinterpret_cast<const char*>(state_[i + kPrefetchAhead].transform);
+                __builtin_prefetch(t);
+                __builtin_prefetch(t + kTransformReach);
+            }
+            gather(world, i, searches, note);
+            note.maxRadius = std::max(note.maxRadius, near_[i].radius);
         }
-        gather(world, i, searches);
-        maxRadius = std::max(maxRadius, near_[i].radius);
+        notes[range] = note;
+    };
+    if (shared)
+        pool.forRanges(n, gatherRange);
+    else
+        gatherRange(0, n, 0);
+    bool nested = false;
+    bool badPosition = false;
+    for (const RangeNote& note : notes) {
+        maxRadius = std::max(maxRadius, note.maxRadius);
+        nested |= note.nested;
+        badPosition |= note.badPosition;
     }
+    if (badPosition)
+        reportBadPositions(world);
 
     // Then in grid order, so that neighbours are near in memory too. Everyone's start is kept
     // apart, so each agent can be moved as soon as it is stepped.
@@ -338,15 +363,17 @@ void NavigationSystem::afterUpdate(World& world) {
     if (maxRadius > 0) {
         grid_.build(xs_.data(), zs_.data(), n, kCellReaches * maxRadius);
         const std::uint32_t* slots = grid_.order().data();
-        for (std::size_t k = 0; k < n; ++k) {
-            if (k + kPrefetchAhead < n) {
-                const std::uint32_t ahead = slots[k + kPrefetchAhead];
-                __builtin_prefetch(&near_[ahead]);
+        pool.forRanges(n, [&](std::size_t begin, std::size_t end, std::size_t) {
+            for (std::size_t k = begin; k < end; ++k) {
+                if (k + kPrefetchAhead < end) {
+                    const std::uint32_t ahead = slots[k + kPrefetchAhead];
+                    __builtin_prefetch(&near_[ahead]);
+                }
+                const std::uint32_t i = slots[k];
+                gridAt_[k] = Vec2(xs_[i], zs_[i]);
+                gridNear_[k] = near_[i];
             }
-            const std::uint32_t i = slots[k];
-            gridAt_[k] = Vec2(xs_[i], zs_[i]);
-            gridNear_[k] = near_[i];
-        }
+        });
     } else {
         for (std::size_t i = 0; i < n; ++i) {
             gridAt_[i] = Vec2(xs_[i], zs_[i]);
@@ -354,61 +381,84 @@ void NavigationSystem::afterUpdate(World& world) {
         }
     }
     placed_.resize(n);
-    for (std::size_t k = 0; k < n; ++k) {
-        if (k + kPrefetchAhead < n) {
-            // Its own step, state and outcome are read by creation index: ask early.
-            const std::uint32_t ahead = gridNear_[k + kPrefetchAhead].index;
-            __builtin_prefetch(&state_[ahead], 1);
-            __builtin_prefetch(&steps_[ahead]);
-            __builtin_prefetch(&placed_[ahead], 1);
+    // Each agent writes only its own state and outcome, from what all stood at the start.
+    pool.forRanges(n, [&](std::size_t begin, std::size_t end, std::size_t) {
+        for (std::size_t k = begin; k < end; ++k) {
+            if (k + kPrefetchAhead < end) {
+                // Its own step, state and outcome are read by creation index: ask early.
+                const std::uint32_t ahead = gridNear_[k + kPrefetchAhead].index;
+                __builtin_prefetch(&state_[ahead], 1);
+                __builtin_prefetch(&steps_[ahead]);
+                __builtin_prefetch(&placed_[ahead], 1);
+            }
+            const Near& b = gridNear_[k];
+            Placed& out = placed_[b.index];
+            out.changed = 0;
+            if (!(b.flags & kActive))
+                continue;
+            const Vec2 from = gridAt_[k];
+            Vec2 m = from;
+            if (b.flags & kStopped) {
+                Agent& s = state_[b.index];
+                s.vx = s.vz = 0;
+                s.arrival = NavAgent::kWalking;
+                s.blocked = 0;
+            } else {
+                m = move(k, dt, maxRadius);
+            }
+            if (!planner_.empty())
+                planner_.pushOut(m, b.radius);
+            if (m.x != from.x || m.y != from.y) {
+                out.x = m.x;
+                out.z = m.y;
+                out.changed |= kPlacedMoved;
+            }
         }
-        const Near& b = gridNear_[k];
-        Placed& out = placed_[b.index];
-        out.changed = 0;
-        if (!(b.flags & kActive))
-            continue;
-        const Vec2 from = gridAt_[k];
-        Vec2 m = from;
-        if (b.flags & kStopped) {
-            Agent& s = state_[b.index];
-            s.vx = s.vz = 0;
-            s.arrival = NavAgent::kWalking;
-            s.blocked = 0;
-        } else {
-            m = move(k, dt, maxRadius);
+    });
+    // An object below another agent's object reads its parent while placed: then in order.
+    const auto placeRange = [&](std::size_t begin, std::size_t end, std::size_t) {
+        for (std::size_t i = begin; i < end; ++i) {
+            if (i + kPrefetchAhead < end && placed_[i + kPrefetchAhead].changed) {
+                const char* t = reinterpret_cast<const char*>(state_[i + kPrefetchAhead].transform);
+                __builtin_prefetch(t, 1);
+                __builtin_prefetch(t + kTransformReach, 1);
+            }
+            const Placed& out = placed_[i];
+            if (!out.changed)
+                continue;
+            const Agent& s = state_[i];
+            Transform& t = *s.transform;
+            if (out.changed & kPlacedTurned) {
+                Quat q = t.rotation();
+                if (turn(q, out.angularSpeed, Vec2(s.vx, s.vz), dt))
+                    t.setRotation(q);
+            }
+            if (out.changed & kPlacedMoved)
+                t.setPosition(Vec3(out.x, steps_[i].y, out.z));
         }
-        if (!planner_.empty())
-            planner_.pushOut(m, b.radius);
-        if (m.x != from.x || m.y != from.y) {
-            out.x = m.x;
-            out.z = m.y;
-            out.changed |= kPlacedMoved;
+    };
+    if (shared && !nested)
+        pool.forRanges(n, placeRange);
+    else
+        placeRange(0, n, 0);
+}
+
+void NavigationSystem::reportBadPositions(World& world) {
+    for (std::size_t i = 0; i < agents_.size(); ++i) {
+        Agent& s = state_[i];
+        if (s.flags & kBadUnreported) {
+            s.flags &= ~kBadUnreported;
+            world.log().error("NavAgent on \"" + agents_[i]->gameObject().name() +
+                              "\": the object's position is not finite; not moved");
         }
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i + kPrefetchAhead < n && placed_[i + kPrefetchAhead].changed) {
-            const char* t = reinterpret_cast<const char*>(state_[i + kPrefetchAhead].transform);
-            __builtin_prefetch(t, 1);
-            __builtin_prefetch(t + kTransformReach, 1);
-        }
-        const Placed& out = placed_[i];
-        if (!out.changed)
-            continue;
-        const Agent& s = state_[i];
-        Transform& t = *s.transform;
-        if (out.changed & kPlacedTurned) {
-            Quat q = t.rotation();
-            if (turn(q, out.angularSpeed, Vec2(s.vx, s.vz), dt))
-                t.setRotation(q);
-        }
-        if (out.changed & kPlacedMoved)
-            t.setPosition(Vec3(out.x, steps_[i].y, out.z));
     }
 }
 
-void NavigationSystem::gather(World& world, std::size_t i, int& searches) {
+void NavigationSystem::gather(World& world, std::size_t i, int& searches, RangeNote& note) {
     Agent& s = state_[i];
-    const Vec3 p = s.transform->position();
+    Transform& transform = *s.transform;
+    note.nested |= transform.parent() != nullptr;
+    const Vec3 p = transform.position();
     Near& b = near_[i];
     Step& st = steps_[i];
     st.vx = s.vx;
@@ -439,9 +489,9 @@ void NavigationSystem::gather(World& world, std::size_t i, int& searches) {
         st.y = 0;
         b.radius = 0;
         if (!(s.flags & kBadPosition)) {
-            s.flags |= kBadPosition;
-            world.log().error("NavAgent on \"" + agents_[i]->gameObject().name() +
-                              "\": the object's position is not finite; not moved");
+            // Logged after the pass, in creation order.
+            s.flags |= kBadPosition | kBadUnreported;
+            note.badPosition = true;
         }
     }
     if (!(b.flags & kHasDestination) || !(b.flags & kActive) || (b.flags & kStopped))

@@ -88,10 +88,11 @@ private:
     static constexpr std::uint8_t kStopped = 1;
     static constexpr std::uint8_t kHasDestination = 2;
     static constexpr std::uint8_t kActive = 4;
-    static constexpr std::uint8_t kThere = 8;         // within the stopping distance
-    static constexpr std::uint8_t kMoving = 16;       // wants to walk this step
-    static constexpr std::uint8_t kRouteClean = 32;   // no corners, goal on the destination
-    static constexpr std::uint8_t kBadPosition = 64;  // logged once
+    static constexpr std::uint8_t kThere = 8;            // within the stopping distance
+    static constexpr std::uint8_t kMoving = 16;          // wants to walk this step
+    static constexpr std::uint8_t kRouteClean = 32;      // no corners, goal on the destination
+    static constexpr std::uint8_t kBadPosition = 64;     // logged once
+    static constexpr std::uint8_t kBadUnreported = 128;  // to be logged after the gather
 
     // What a NavAgent tells of a change besides its settings.
     static constexpr unsigned kSyncRest = 1;   // velocity to 0, no longer arrived
@@ -101,8 +102,15 @@ private:
 
     void tidyAgents();
     void refreshObstacles();
+    // What a range of the gather found besides each agent's step.
+    struct RangeNote {
+        float maxRadius = 0;
+        bool nested = false;       // an agent's object has a parent
+        bool badPosition = false;  // one to be logged
+    };
     // Fills the agent's step: where it stands and where it heads for.
-    void gather(World& world, std::size_t i, int& searches);
+    void gather(World& world, std::size_t i, int& searches, RangeNote& note);
+    void reportBadPositions(World& world);
     // Keeps the agent's corners and goal current; returns the point to head for.
     Vec2 route(NavAgent& agent, Vec2 position, std::uint64_t frame, int& searches);
     // Where the agent at grid slot k goes this step.
@@ -138,6 +146,7 @@ private:
     static constexpr std::uint8_t kPlacedMoved = 1;
     static constexpr std::uint8_t kPlacedTurned = 2;
     std::vector<Placed> placed_;
+    std::vector<RangeNote> rangeNotes_;
     SpatialGrid grid_;
 };
 

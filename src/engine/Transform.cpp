@@ -112,9 +112,15 @@ bool Transform::setParent(Transform* parent, bool worldPositionStays) {
     return true;
 }
 
+void Transform::partsChanged() {
+    for (Transform* t = this; t; t = t->parent_)
+        ++t->partsVersion_;
+}
+
 void Transform::detachFromParent() {
     if (!parent_)
         return;
+    parent_->partsChanged();
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;

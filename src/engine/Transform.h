@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -67,16 +68,23 @@ public:
     bool isChildOf(const Transform& other) const;
     Transform& root();
 
+    // Changes whenever an object or component at or below this transform is destroyed, or an
+    // object leaves from below it: while it holds, a component found there earlier is still there,
+    // so code that reads its own parts every frame can keep pointers to them.
+    std::uint32_t partsVersion() const { return partsVersion_; }
+
 private:
     Vec3 positionBelowParent() const;
     Quat rotationBelowParent() const;
     friend class World;
     void detachFromParent();
+    void partsChanged();  // this one and every one above
 
     GameObject* owner_;
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
+    std::uint32_t partsVersion_ = 0;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
 };

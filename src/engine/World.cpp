@@ -478,6 +478,7 @@ void World::runUpdates(UpdateList& list, void (Component::*call)(), bool Compone
 void World::destroyNow(GameObject& object) {
     if (object.destroyed_)
         return;
+    object.transform().partsChanged();
     // Deactivate the whole subtree first so every live component hears onDisable, then onDestroy.
     std::vector<GameObject*> subtree;
     std::vector<Transform*> stack{&object.transform()};
@@ -516,6 +517,7 @@ void World::destroyNow(GameObject& object) {
 void World::removeComponentNow(Component& component) {
     if (component.destroyed_)
         return;
+    component.transform().partsChanged();
     setLive(component, false);
     if (component.awoken_)
         component.onDestroy();

@@ -592,6 +592,7 @@ void Renderer::drawScene(const RenderFrame& frame, const Viewport& viewport) {
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(batch.count));
         ++_stats.drawCalls;
+        _stats.triangles += static_cast<std::size_t>(mesh.indexCount / 3) * batch.count;
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

@@ -18,6 +18,7 @@ namespace sl::frontend {
 struct RenderStats {
     int drawCalls = 0;
     std::size_t instances = 0;
+    std::size_t triangles = 0;  // of the 3-D scene
     std::size_t uiQuads = 0;
 };
 

@@ -15,6 +15,7 @@
 #include "engine/Cursor.h"
 #include "engine/EventSystem.h"
 #include "engine/InputSystem.h"
+#include "engine/NavigationSystem.h"
 #include "engine/World.h"
 #include "frontend/KeyNames.h"
 #include "frontend/MixerAudioBackend.h"
@@ -187,6 +188,9 @@ void WindowedGame::onEvent(World& world, const SDL_Event& event) {
                                           event.window.event == SDL_WINDOWEVENT_RESIZED)) {
         updateScreen(world);
     }
+    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F3 && event.key.repeat == 0) {
+        _overlay.toggle();
+    }
     InputSource& source = world.system<InputSystem>().source();
     if (!_dialog->isOpen()) {
         _input.handle(event, source);
@@ -239,6 +243,7 @@ float WindowedGame::beginFrame(World& world) {
     if (_started) {
         dt = static_cast<float>(std::max(t - _lastFrame, 0.0));
         _frameTimes.add(dt);
+        _overlay.addFrame(t, dt);
     }
     _started = true;
     _lastFrame = t;
@@ -252,6 +257,12 @@ void WindowedGame::endFrame(World& world) {
     _scene.build(world, elements, _frame);
     _canvas.build(world, elements, viewport, _frame);
     _dialog->draw(viewport, _frame);
+    if (_overlay.shown()) {
+        // The scene's triangles as last drawn; the units are those that walk.
+        const NavigationSystem* navigation = world.findSystem<NavigationSystem>();
+        _overlay.draw(navigation ? navigation->agentCount() : 0, _renderer.stats().triangles,
+                      _frame);
+    }
     _renderer.render(_frame, viewport);
     updateCursor(world);
     if (!_options.screenshotPath.empty() && !_screenshotTaken && _screenshotError.empty() &&

@@ -8,6 +8,7 @@
 #include "frontend/AudioOutput.h"
 #include "frontend/CanvasRenderer.h"
 #include "frontend/ExitDialog.h"
+#include "frontend/FrameOverlay.h"
 #include "frontend/FrameTimes.h"
 #include "frontend/InputMapper.h"
 #include "frontend/RenderFrame.h"
@@ -65,6 +66,7 @@ private:
     std::shared_ptr<ExitDialog> _dialog;
     RenderFrame _frame;
     FrameTimes _frameTimes;
+    FrameOverlay _overlay;  // F3
 
     bool _stop = false;
     bool _dialogWasOpen = false;

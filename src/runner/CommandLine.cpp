@@ -126,6 +126,15 @@ bool CommandLine::parse(const std::vector<std::string>& args, RunnerOptions& opt
                 return false;
             }
             options.fixedDt = static_cast<float>(dt);
+        } else if (flag == "--workers") {
+            if (!value(text))
+                return false;
+            unsigned workers = 0;
+            if (!parseNumber(text, workers) || workers < 1 || workers > 256) {
+                error = "--workers needs a whole number from 1 to 256, not '" + text + "'";
+                return false;
+            }
+            options.workers = workers;
         } else if (flag == "--max-seconds") {
             if (!value(text))
                 return false;
@@ -225,6 +234,7 @@ std::string CommandLine::usage() {
            "  --scene NAME            first scene (default Splash)\n"
            "  --seed N                random seed (default: from the clock)\n"
            "  --fixed-dt S            seconds per frame (default 1/60)\n"
+           "  --workers N             threads for navigation and animation (default: all cores)\n"
            "  --prefs FILE            preferences file ('' keeps them in memory only)\n"
            "  --pref-int KEY=V        store a preference before the first scene\n"
            "  --pref-float KEY=V      (the --pref-* flags may be repeated)\n"

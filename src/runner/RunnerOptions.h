@@ -24,6 +24,7 @@ struct RunnerOptions {
     std::string scene = "Splash";       // the normal start
     std::optional<std::uint32_t> seed;  // none: seeded from the clock
     float fixedDt = 1.0f / 60.0f;
+    unsigned workers = 0;  // threads for the engine's shared passes; 0: the machine's
     std::optional<std::string> prefsPath;  // none: Preferences::defaultPath()
     std::vector<PrefOverride> prefs;
     std::string scriptPath;  // empty: no script

@@ -13,6 +13,7 @@
 #include "engine/Random.h"
 #include "engine/RectTransform.h"
 #include "engine/Toggle.h"
+#include "engine/WorkerPool.h"
 #include "engine/World.h"
 #include "model/GameTypes.h"
 #include "platform/PlatformServices.h"
@@ -43,6 +44,7 @@ ScenarioRunner::ScenarioRunner(RunnerOptions options, TraceWriter& trace, std::o
     registerGameTypes(world_->types());
     Time& time = world_->time();
     time.fixedStep = options_.fixedDt;
+    world_->system<WorkerPool>().setWorkers(options_.workers);
     // A long fixed frame must not be cut short by the cap meant for slow machines.
     time.maximumDeltaTime = std::max(time.maximumDeltaTime, options_.fixedDt);
     // Where the seeded tick starts: anywhere, as on a device, but the same for the same seed.

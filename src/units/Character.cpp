@@ -140,14 +140,38 @@ GameModel::TroopList* Character::opponentsList() {
     return &*list;
 }
 
+const Character::Parts& Character::parts() const {
+    Transform& self = transform();
+    const std::uint32_t version = self.partsVersion();
+    if (parts_.held && parts_.version == version)
+        return parts_;
+    const auto own = [&self](Transform* t) { return t && t->isChildOf(self); };
+    NavAgent* a = agent.get();
+    parts_.agent = a && own(&a->transform()) ? a : nullptr;
+    Animator* first = animators.empty() ? nullptr : animators.front().get();
+    parts_.firstAnimator = first && own(&first->transform()) ? first : nullptr;
+    ParticleSystem* dust = dustEffect.get();
+    parts_.dust = dust && own(&dust->transform()) ? dust : nullptr;
+    Transform* bar = health.transform();
+    parts_.health = own(bar) ? bar : nullptr;
+    parts_.version = version;
+    parts_.held = true;
+    return parts_;
+}
+
 NavAgent* Character::navAgent() {
+    if (NavAgent* held = parts().agent)
+        return held;
     if (NavAgent* found = agent.get())
         return found;
     agent = Ref<NavAgent>(gameObject().getComponent<NavAgent>());
+    parts_.held = false;
     return agent.get();
 }
 
 Animator* Character::firstAnimator() const {
+    if (Animator* held = parts().firstAnimator)
+        return held;
     return animators.empty() ? nullptr : animators.front().get();
 }
 
@@ -158,7 +182,8 @@ float Character::distanceTo(const ObjectRef& other) const {
 }
 
 void Character::setDustActive(bool active) {
-    if (ParticleSystem* dust = dustEffect.get())
+    const Parts& held = parts();
+    if (ParticleSystem* dust = held.dust ? held.dust : dustEffect.get())
         dust->gameObject().setActive(active);
 }
 
@@ -186,6 +211,8 @@ void Character::start() {
     castleStoppingDistance *= 3;
 
     animators.clear();
+    attackingKnown_ = false;
+    parts_.held = false;
     for (Animator* a : gameObject().getComponentsInChildren<Animator>())
         animators.emplace_back(a);
     NavAgent* nav = navAgent();
@@ -219,6 +246,7 @@ void Character::start() {
 
     if (Transform* dust = transform().find("dust"))
         dustEffect = Ref<ParticleSystem>(dust->gameObject().getComponent<ParticleSystem>());
+    parts_.held = false;  // found anew
 
     if (wizard)
         startCoroutine(spawnSkeletons());
@@ -307,6 +335,11 @@ void Character::PlayAnimation(std::string_view name) {
 }
 
 void Character::SetIsAttacking(bool value) {
+    // Only this unit sets the flag on its animators: said again, it changes nothing.
+    if (attackingKnown_ && attacking_ == value)
+        return;
+    attackingKnown_ = true;
+    attacking_ = value;
     for (const Ref<Animator>& a : animators) {
         if (Animator* animator = a.get())
             animator->setBool(kAttacking, value);
@@ -334,9 +367,10 @@ void Character::update() {
         return;
     }
 
-    if (ParticleSystem* dust = dustEffect.get()) {
+    const Parts& held = parts();
+    if (ParticleSystem* dust = held.dust ? held.dust : dustEffect.get()) {
         const Animator* first = firstAnimator();
-        const bool attacking = first && first->getBool(kAttacking);
+        const bool attacking = first && (attackingKnown_ ? attacking_ : first->getBool(kAttacking));
         if (!attacking && !dust->isPlaying())
             dust->play();
         if (dust->isPlaying() && attacking)
@@ -367,7 +401,9 @@ void Character::die() {
 void Character::faceHealthToCamera() {
     // The camera first: it is at hand, the bar's object is not.
     Camera* camera = Camera::main(world());
-    Transform* healthT = camera ? health.transform() : nullptr;
+    Transform* healthT = nullptr;
+    if (camera)
+        healthT = parts().health ? parts().health : health.transform();
     if (!healthT)
         return;
     // Along the line from the camera through the unit, so every bar reads the same way.

@@ -41,6 +41,20 @@ private:
     // Read every frame by every unit: kept together at the front of the object.
     Step _action = &Character::ActionNoAction;
     bool dead_ = false;
+    // The animators' "Attacking" as last set by SetIsAttacking (known once set since start()).
+    bool attackingKnown_ = false;
+    bool attacking_ = false;
+    // The unit's own parts that a frame reads, kept while its transform's parts version holds
+    // (none of them destroyed or moved out since); null where the reference leads elsewhere.
+    struct Parts {
+        NavAgent* agent = nullptr;
+        Animator* firstAnimator = nullptr;
+        ParticleSystem* dust = nullptr;
+        Transform* health = nullptr;
+        std::uint32_t version = 0;
+        bool held = false;
+    };
+    mutable Parts parts_;
 
 public:
     static constexpr const char* kTypeName = "Character";
@@ -171,6 +185,7 @@ private:
     GameEvent& attackEvent() const;
     GameEvent& defenseEvent() const;
     GameEvent& idleEvent() const;
+    const Parts& parts() const;
     NavAgent* navAgent();
     Animator* firstAnimator() const;
     void die();

@@ -4,6 +4,7 @@
 #include "Probe.h"
 #include "engine/Animator.h"
 #include "engine/AnimatorSystem.h"
+#include "engine/WorkerPool.h"
 
 namespace sl::test {
 namespace {
@@ -327,6 +328,75 @@ TEST_F(AnimatorTest, SystemStepsOnlyLiveAnimators) {
     world.destroy(a.gameObject());
     frames(1);
     EXPECT_EQ(world.system<AnimatorSystem>().count(), 1u);
+}
+
+}  // namespace
+}  // namespace sl::test
+
+namespace sl::test {
+namespace {
+
+// A clip event that reaches other animators: what it sees of them, then a change to them.
+class Reacher : public Behaviour {
+public:
+    static constexpr const char* kTypeName = "Reacher";
+    static void reflect(TypeBuilder<Reacher>& t) { t.op("Reach", &Reacher::Reach); }
+    void Reach() {
+        for (Animator* other : others) {
+            seen.push_back(other->currentState() + "@" + std::to_string(other->normalizedTime()));
+            other->setBool("Attacking", !other->getBool("Attacking"));
+        }
+        if (Animator* gone = disables)
+            gone->gameObject().setActive(false);
+    }
+    std::vector<Animator*> others;
+    Animator* disables = nullptr;
+    std::vector<std::string> seen;
+};
+
+// Animators advanced ahead on several threads step exactly as one walk in list order, even where
+// a clip event reads, changes or disables animators before and after its own in the list.
+std::vector<std::string> reachingRun(unsigned workers) {
+    TestWorld t;
+    World& world = t.world;
+    world.types().add<Reacher>();
+    WorkerPool& pool = world.system<WorkerPool>();
+    pool.setWorkers(workers);
+    pool.setMinimumRange(2);
+    const auto make = [&](const std::string& name, float offset) -> Animator& {
+        Animator& a = world.createObject(name).addComponent<Animator>();
+        a.addState({"Idle", 1, true, 1, {}});
+        a.addState({"Attacking", 0.7f, true, 1, {{0.5f, "Reach"}}});
+        a.addParameter("Attacking");
+        a.addTransition({"", "Attacking", "Attacking", true});
+        a.addTransition({"Attacking", "Idle", "Attacking", false});
+        a.play("Idle", 0, offset);
+        return a;
+    };
+    std::vector<Animator*> all;
+    for (int i = 0; i < 40; ++i)
+        all.push_back(&make("unit " + std::to_string(i), 0.013f * static_cast<float>(i)));
+    Reacher& reacher = all[10]->gameObject().addComponent<Reacher>();
+    reacher.others = {all[3], all[11], all[30]};
+    reacher.disables = all[25];
+    all[10]->setBool("Attacking", true);
+    t.frames(200);
+    std::vector<std::string> out = reacher.seen;
+    for (Animator* a : all)
+        out.push_back(a->currentState() + "@" + std::to_string(a->normalizedTime()));
+    out.push_back("shared " + std::to_string(pool.sharedPasses() > 0));
+    return out;
+}
+
+TEST(AnimatorShared, EventsReachingOthersSeeTheOrderOfOneWalk) {
+    std::vector<std::string> one = reachingRun(1);
+    std::vector<std::string> many = reachingRun(4);
+    ASSERT_EQ(one.back(), "shared 0");
+    ASSERT_EQ(many.back(), "shared 1");
+    one.pop_back();
+    many.pop_back();
+    EXPECT_GT(one.size(), 40u + 6u);  // the event ran several times
+    EXPECT_EQ(one, many);
 }
 
 }  // namespace

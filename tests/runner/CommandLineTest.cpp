@@ -51,6 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadFlag{{"--headless", "--fixed-dt", "0"}, "--fixed-dt needs seconds above 0"},
         BadFlag{{"--headless", "--fixed-dt", "0.01s"}, "--fixed-dt needs seconds above 0"},
         BadFlag{{"--headless", "--fixed-dt", "nan"}, "--fixed-dt needs seconds above 0"},
+        BadFlag{{"--headless", "--workers", "0"}, "--workers needs a whole number from 1"},
+        BadFlag{{"--headless", "--workers", "257"}, "--workers needs a whole number from 1"},
+        BadFlag{{"--headless", "--workers", "2.5"}, "--workers needs a whole number from 1"},
         BadFlag{{"--headless", "--max-seconds", "-2"}, "--max-seconds needs seconds"},
         BadFlag{{"--headless", "--max-seconds", "inf"}, "--max-seconds needs seconds"},
         BadFlag{{"--headless", "--pref-int", "LEVEL"}, "--pref-int needs KEY=VALUE"},
@@ -95,6 +98,8 @@ TEST(CommandLineTest, ReadsEveryFlag) {
                                     "42",
                                     "--fixed-dt",
                                     "0.02",
+                                    "--workers",
+                                    "3",
                                     "--prefs",
                                     "/tmp/p.json",
                                     "--pref-int",
@@ -122,6 +127,7 @@ TEST(CommandLineTest, ReadsEveryFlag) {
     EXPECT_EQ(o.scene, "Game");
     EXPECT_EQ(o.seed, 42u);
     EXPECT_FLOAT_EQ(o.fixedDt, 0.02f);
+    EXPECT_EQ(o.workers, 3u);
     EXPECT_EQ(o.prefsPath, "/tmp/p.json");
     ASSERT_EQ(o.prefs.size(), 4u);
     EXPECT_EQ(o.prefs[0].kind, PrefOverride::Kind::Int);

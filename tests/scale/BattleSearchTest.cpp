@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "battle/Manager.h"
+#include "engine/Animator.h"
+#include "engine/WorkerPool.h"
 #include "engine/World.h"
 #include "model/GameModel.h"
 #include "model/GameTypes.h"
@@ -66,6 +68,7 @@ struct Outcome {
     std::size_t enemyLeft = 0;
     std::size_t joined = 0;
     TargetSearchSystem::Counters scans;
+    std::uint64_t sharedPasses = 0;
 };
 
 std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
@@ -85,6 +88,13 @@ std::uint64_t digest(const World& world) {
         h = mix(h, std::bit_cast<std::uint32_t>(unit->lives));
         h = mix(h, std::bit_cast<std::uint32_t>(p.x));
         h = mix(h, std::bit_cast<std::uint32_t>(p.z));
+        const Quat q = o->transform().rotation();
+        h = mix(h, std::bit_cast<std::uint32_t>(q.w));
+        h = mix(h, std::bit_cast<std::uint32_t>(q.y));
+        for (const Animator* a : o->getComponentsInChildren<Animator>()) {
+            h = mix(h, std::hash<std::string>{}(a->currentState()));
+            h = mix(h, std::bit_cast<std::uint32_t>(a->normalizedTime()));
+        }
     }
     return mix(
         h, liveEntries(GameModel::PlayerAllUnits) * 7919 + liveEntries(GameModel::EnemyAllUnits));
@@ -95,7 +105,8 @@ std::uint64_t digest(const World& world) {
 // energy-ball towers on the player's side, wizards summoning, and a hook that during the update
 // pass now and then adds a unit, registers one twice, or destroys one without taking it off its
 // list.
-Outcome runBattle(std::uint32_t seed, int perSide, TargetSearch mode) {
+// With more than one worker, passes are shared out even over a few agents.
+Outcome runBattle(std::uint32_t seed, int perSide, TargetSearch mode, unsigned workers = 1) {
     resetStatics();
     Outcome out;
     {
@@ -107,6 +118,9 @@ Outcome runBattle(std::uint32_t seed, int perSide, TargetSearch mode) {
         world.time().fixedStep = kFrame;
         TargetSearchSystem& search = world.system<TargetSearchSystem>();
         search.setMode(mode);
+        WorkerPool& pool = world.system<WorkerPool>();
+        pool.setWorkers(workers);
+        pool.setMinimumRange(4);
         GameModel::InitGame();
         std::mt19937 layout(seed);
 
@@ -231,6 +245,7 @@ Outcome runBattle(std::uint32_t seed, int perSide, TargetSearch mode) {
         out.playerLeft = liveEntries(GameModel::PlayerAllUnits);
         out.enemyLeft = liveEntries(GameModel::EnemyAllUnits);
         out.scans = search.counters();
+        out.sharedPasses = pool.sharedPasses();
     }
     resetStatics();
     return out;
@@ -262,6 +277,26 @@ TEST_P(BattleSearch, IndexedBattleIsTheLiteralBattle) {
     EXPECT_GT(walked.joined, 0u);
     EXPECT_GT(indexed.scans.indexed, 1000u);
     EXPECT_LT(indexed.scans.literal, indexed.scans.indexed / 50);
+}
+
+// Navigation and the animators shared across threads step the battle exactly as one thread does,
+// frame for frame (positions, turns, clips, targets, lives), and the index still agrees with the
+// walk at every scan.
+TEST_P(BattleSearch, SharedStepsAreTheOneThreadSteps) {
+    const std::uint32_t seed = GetParam();
+    constexpr int kPerSide = 80;
+    const Outcome one = runBattle(seed, kPerSide, TargetSearch::Indexed, 1);
+    const Outcome many = runBattle(seed, kPerSide, TargetSearch::Checked, 6);
+
+    EXPECT_EQ(one.sharedPasses, 0u);
+    EXPECT_GT(many.sharedPasses, 3 * many.frames.size());  // every frame's passes were shared
+    EXPECT_EQ(many.scans.mismatches, 0u);
+    ASSERT_EQ(one.frames.size(), many.frames.size());
+    for (std::size_t f = 0; f < one.frames.size(); ++f)
+        ASSERT_EQ(one.frames[f], many.frames[f]) << "first difference after frame " << f;
+    EXPECT_EQ(one.playerLeft, many.playerLeft);
+    EXPECT_EQ(one.enemyLeft, many.enemyLeft);
+    EXPECT_GT(one.joined, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, BattleSearch, ::testing::Values(12u, 13u, 14u));

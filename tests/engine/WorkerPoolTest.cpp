@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstddef>
+#include <vector>
+
+#include "engine/WorkerPool.h"
+
+namespace sl::test {
+namespace {
+
+struct Case {
+    unsigned workers;
+    std::size_t count;
+    std::size_t minimumRange;
+    std::size_t ranges;  // expected
+};
+
+// Every item is visited once, ranges are contiguous and numbered in item order, and a pass too
+// small to share (or a pool of one) runs as one range on the calling thread.
+class WorkerPoolRanges : public ::testing::TestWithParam<Case> {};
+
+TEST_P(WorkerPoolRanges, CoverEveryItemOnce) {
+    const Case c = GetParam();
+    WorkerPool pool;
+    pool.setWorkers(c.workers);
+    pool.setMinimumRange(c.minimumRange);
+    ASSERT_EQ(pool.rangesFor(c.count), c.ranges);
+    std::vector<int> visits(c.count, 0);
+    std::vector<std::size_t> begins(c.ranges, 0), ends(c.ranges, 0);
+    std::atomic<std::size_t> calls{0};
+    for (int pass = 0; pass < 50; ++pass) {
+        pool.forRanges(c.count, [&](std::size_t begin, std::size_t end, std::size_t range) {
+            ++calls;
+            begins[range] = begin;
+            ends[range] = end;
+            for (std::size_t i = begin; i < end; ++i)
+                ++visits[i];
+        });
+    }
+    EXPECT_EQ(calls.load(), 50 * c.ranges);
+    for (std::size_t i = 0; i < c.count; ++i)
+        ASSERT_EQ(visits[i], 50) << "item " << i;
+    for (std::size_t r = 0; r < c.ranges; ++r) {
+        EXPECT_EQ(begins[r], r == 0 ? 0 : ends[r - 1]);
+        EXPECT_LT(begins[r], ends[r]);
+    }
+    EXPECT_EQ(ends.back(), c.count);
+    EXPECT_EQ(pool.sharedPasses(), c.ranges > 1 ? 50u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WorkerPoolRanges,
+                         ::testing::Values(Case{1, 10000, 16, 1},   // one worker: no sharing
+                                           Case{4, 31, 16, 1},      // too few to share
+                                           Case{4, 32, 16, 2},      // two ranges of 16
+                                           Case{4, 10000, 16, 24},  // six a worker
+                                           Case{3, 1001, 1, 18},    // uneven shares
+                                           Case{8, 100000, 512, 48}));
+
+TEST(WorkerPool, EmptyPassRunsNothingAndWorkersCanChange) {
+    WorkerPool pool;
+    EXPECT_GE(pool.workers(), 1u);
+    EXPECT_EQ(pool.workers(), WorkerPool::machineWorkers());
+    int calls = 0;
+    pool.forRanges(0, [&](std::size_t, std::size_t, std::size_t) { ++calls; });
+    EXPECT_EQ(calls, 0);
+
+    pool.setMinimumRange(1);
+    pool.setWorkers(4);
+    std::vector<int> seen(64, 0);
+    pool.forRanges(seen.size(), [&](std::size_t b, std::size_t e, std::size_t) {
+        for (std::size_t i = b; i < e; ++i)
+            ++seen[i];
+    });
+    pool.setWorkers(2);  // the threads are replaced between passes
+    pool.forRanges(seen.size(), [&](std::size_t b, std::size_t e, std::size_t) {
+        for (std::size_t i = b; i < e; ++i)
+            ++seen[i];
+    });
+    pool.setWorkers(0);  // back to the machine's
+    EXPECT_EQ(pool.workers(), WorkerPool::machineWorkers());
+    for (int v : seen)
+        EXPECT_EQ(v, 2);
+}
+
+}  // namespace
+}  // namespace sl::test
