@@ -286,21 +286,23 @@ double timedPeriod(sl::World& world) {
 // bench_battle --table [sizes per side, comma separated] [repetitions] [workers, default all]:
 // for each size one battle,
 // stepped in turns of a scan period with one worker pinned to one core, with one worker on all
-// cores (the path without sharing) and with every core's worker; the median of each.
+// cores (the path without sharing), with every core's worker, and (without a number of workers
+// given) with the pool left to use the processors the machine has idle; the median of each.
 int stepTable(const std::vector<int>& sizes, int repetitions, unsigned workers) {
     const unsigned machine = workers > 0 ? workers : sl::WorkerPool::machineWorkers();
     std::printf("formation battle step (indexed search), median of %d scan periods of %d steps\n",
                 repetitions, kScanPeriod);
     std::printf(
         "| per side | 1 core, 1 worker | %u cores, 1 worker | %u cores, %u workers | "
-        "speed-up | steps per second |\n",
-        machine, machine, machine);
-    std::printf("|---|---|---|---|---|---|\n");
+        "speed-up | %u cores, as many as idle | threads used | steps per second, "
+        "fastest |\n",
+        machine, machine, machine, machine);
+    std::printf("|---|---|---|---|---|---|---|---|\n");
     for (int perSide : sizes) {
         FormationBattle battle(perSide, sl::TargetSearch::Indexed);
         sl::World& world = battle.world();
         sl::WorkerPool& pool = world.system<sl::WorkerPool>();
-        std::vector<double> oneCore, oneWorker, shared;
+        std::vector<double> oneCore, oneWorker, shared, adapted, used;
         for (int r = 0; r < repetitions; ++r) {
             pool.setWorkers(1);
             {
@@ -310,12 +312,19 @@ int stepTable(const std::vector<int>& sizes, int repetitions, unsigned workers) 
             oneWorker.push_back(timedPeriod(world));
             pool.setWorkers(machine);
             shared.push_back(timedPeriod(world));
+            if (workers == 0) {
+                pool.setWorkers(0);
+                adapted.push_back(timedPeriod(world));
+                used.push_back(pool.activeWorkers());
+            }
         }
         const double a = median(oneCore);
         const double b = median(oneWorker);
         const double c = median(shared);
-        std::printf("| %d | %.2f ms | %.2f ms | %.2f ms | %.2fx | %.0f |\n", perSide, a, b, c,
-                    b / c, 1000.0 / c);
+        const double d = adapted.empty() ? c : median(adapted);
+        std::printf("| %d | %.2f ms | %.2f ms | %.2f ms | %.2fx | %.2f ms | %.0f | %.0f |\n",
+                    perSide, a, b, c, b / c, d, used.empty() ? machine : median(used),
+                    1000.0 / std::min({b, c, d}));
         std::fflush(stdout);
     }
     return 0;

@@ -3,6 +3,8 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 
 namespace sl {
 namespace {
@@ -10,8 +12,9 @@ namespace {
 constexpr std::size_t kRangesPerWorker = 6;
 // A pass follows the last within some tens of microseconds inside a step, and the next step's
 // within milliseconds: workers wait awake for the first, asleep for the second.
-constexpr int kSpinsBeforeSleep = 50000;
+constexpr int kSpinsBeforeSleep = 100;
 constexpr int kSpinsBeforeYield = 2000;
+constexpr double kLookEvery = 0.25;  // seconds between looks at how busy the machine is
 
 inline void pause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -22,7 +25,7 @@ inline void pause() {
 }
 }  // namespace
 
-WorkerPool::WorkerPool() : workers_(machineWorkers()) {}
+WorkerPool::WorkerPool() : workers_(machineWorkers()), active_(workers_) {}
 
 WorkerPool::~WorkerPool() {
     stopThreads();
@@ -40,19 +43,60 @@ unsigned WorkerPool::machineWorkers() {
 }
 
 void WorkerPool::setWorkers(unsigned workers) {
+    adaptive_ = workers == 0;
     if (workers == 0)
         workers = machineWorkers();
+    active_ = workers;
+    lookedAt_ = -1;
     if (workers == workers_)
         return;
     stopThreads();
     workers_ = workers;
 }
 
+unsigned WorkerPool::activeFor(unsigned workers, double idleShare) {
+    // This thread is busy itself, so one more than the idle processors.
+    const double idle = std::clamp(idleShare, 0.0, 1.0) * static_cast<double>(workers);
+    return std::clamp(1u + static_cast<unsigned>(idle), 1u, std::max(workers, 1u));
+}
+
+void WorkerPool::beginFrame(World&) {
+    if (!adaptive_ || workers_ <= 1)
+        return;
+    const double now =
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (lookedAt_ >= 0 && now - lookedAt_ < kLookEvery)
+        return;
+    // The first line of /proc/stat: user nice system idle iowait irq softirq steal, in ticks.
+    std::FILE* file = std::fopen("/proc/stat", "r");
+    if (!file)
+        return;
+    unsigned long long t[8] = {};
+    const int read = std::fscanf(file, "cpu %llu %llu %llu %llu %llu %llu %llu %llu", &t[0], &t[1],
+                                 &t[2], &t[3], &t[4], &t[5], &t[6], &t[7]);
+    std::fclose(file);
+    if (read < 4)
+        return;
+    const unsigned long long idle = t[3] + t[4];
+    const unsigned long long busy = t[0] + t[1] + t[2] + t[5] + t[6] + t[7];
+    // The first look has only the totals since the machine started to go by.
+    const unsigned long long idleThen = lookedAt_ >= 0 ? idle_ : 0;
+    const unsigned long long busyThen = lookedAt_ >= 0 ? busy_ : 0;
+    if (idle + busy > idleThen + busyThen) {
+        const double share = static_cast<double>(idle - idleThen) /
+                             static_cast<double>(idle + busy - idleThen - busyThen);
+        active_ = activeFor(workers_, share);
+    }
+    lookedAt_ = now;
+    idle_ = idle;
+    busy_ = busy;
+}
+
 std::size_t WorkerPool::rangesFor(std::size_t count) const {
-    if (workers_ <= 1 || count < 2 * minimumRange_)
+    if (active_ <= 1 || count < 2 * minimumRange_)
         return 1;
     const std::size_t most =
-        std::min<std::size_t>(static_cast<std::size_t>(workers_) * kRangesPerWorker, 0xFFFF);
+        std::min<std::size_t>(static_cast<std::size_t>(active_) * kRangesPerWorker, 0xFFFF);
     return std::min(most, count / minimumRange_);
 }
 
@@ -67,10 +111,15 @@ void WorkerPool::run(std::size_t count, std::size_t ranges, Thunk thunk, void* t
     finished_.store(0, std::memory_order_relaxed);
     next_.store(std::uint64_t{generation} << 32 | std::uint64_t{ranges} << 16,
                 std::memory_order_release);
+    // Only as many threads as there are ranges, and no more than this frame uses, take part.
+    const unsigned helpers =
+        static_cast<unsigned>(std::min<std::size_t>(std::min(active_, workers_), ranges)) - 1;
+    helpers_.store(helpers, std::memory_order_relaxed);
     published_.store(generation, std::memory_order_seq_cst);
     if (sleepers_.load(std::memory_order_seq_cst) > 0) {
         std::lock_guard<std::mutex> lock(mutex_);
-        wake_.notify_all();
+        for (unsigned i = 0; i < helpers && i < wakes_.size(); ++i)
+            wakes_[i].notify_one();
     }
     takeRanges(generation);
     // The last ranges are short: wait for them awake.
@@ -105,16 +154,25 @@ void WorkerPool::takeRanges(std::uint32_t generation) {
     }
 }
 
-void WorkerPool::workerLoop() {
+void WorkerPool::workerLoop(unsigned index) {
     std::uint32_t seen = published_.load(std::memory_order_acquire);
+    const auto wanted = [&] {
+        return published_.load(std::memory_order_seq_cst) != seen &&
+               index < helpers_.load(std::memory_order_seq_cst);
+    };
     for (;;) {
         std::uint32_t generation = seen;
         for (int spins = 0;; ++spins) {
             if (stopping_.load(std::memory_order_acquire))
                 return;
             generation = published_.load(std::memory_order_acquire);
-            if (generation != seen)
-                break;
+            if (generation != seen) {
+                if (index < helpers_.load(std::memory_order_acquire))
+                    break;
+                seen = generation;  // not wanted for this pass
+                spins = kSpinsBeforeSleep;
+                continue;
+            }
             if (spins < kSpinsBeforeSleep) {
                 pause();
                 continue;
@@ -122,10 +180,8 @@ void WorkerPool::workerLoop() {
             sleepers_.fetch_add(1, std::memory_order_seq_cst);
             {
                 std::unique_lock<std::mutex> lock(mutex_);
-                wake_.wait(lock, [&] {
-                    return stopping_.load(std::memory_order_seq_cst) ||
-                           published_.load(std::memory_order_seq_cst) != seen;
-                });
+                wakes_[index].wait(
+                    lock, [&] { return stopping_.load(std::memory_order_seq_cst) || wanted(); });
             }
             sleepers_.fetch_sub(1, std::memory_order_seq_cst);
             spins = 0;
@@ -137,9 +193,10 @@ void WorkerPool::workerLoop() {
 
 void WorkerPool::startThreads() {
     stopping_.store(false);
+    wakes_ = std::vector<std::condition_variable>(workers_ - 1);
     threads_.reserve(workers_ - 1);
-    for (unsigned i = 1; i < workers_; ++i)
-        threads_.emplace_back([this] { workerLoop(); });
+    for (unsigned i = 0; i + 1 < workers_; ++i)
+        threads_.emplace_back([this, i] { workerLoop(i); });
 }
 
 void WorkerPool::stopThreads() {
@@ -147,7 +204,8 @@ void WorkerPool::stopThreads() {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_.store(true, std::memory_order_seq_cst);
     }
-    wake_.notify_all();
+    for (std::condition_variable& wake : wakes_)
+        wake.notify_all();
     for (std::thread& t : threads_)
         t.join();
     threads_.clear();

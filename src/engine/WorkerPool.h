@@ -31,9 +31,18 @@ public:
     // Processors this process may run on (its affinity), at least 1.
     static unsigned machineWorkers();
 
-    // Threads a pass may use, the calling one included; 0 means machineWorkers().
+    // Threads a pass may use, the calling one included. 0 (the default) means machineWorkers(),
+    // of which each frame uses about as many as the machine has left idle lately (looked at
+    // four times a second; on a machine busy with other work, fewer threads go faster).
     void setWorkers(unsigned workers);
     unsigned workers() const { return workers_; }
+    // Threads this frame's passes use.
+    unsigned activeWorkers() const { return active_; }
+    bool adapts() const { return adaptive_; }
+    // At most `workers()`, at least 1, from the share of idle processor time; public for tests.
+    static unsigned activeFor(unsigned workers, double idleShare);
+
+    void beginFrame(World& world) override;
     // Items below which a range is not worth handing to another thread.
     void setMinimumRange(std::size_t items) { minimumRange_ = items > 0 ? items : 1; }
     std::size_t minimumRange() const { return minimumRange_; }
@@ -67,10 +76,16 @@ private:
     void run(std::size_t count, std::size_t ranges, Thunk thunk, void* task);
     void startThreads();
     void stopThreads();
-    void workerLoop();
+    void workerLoop(unsigned index);  // index from 0; helps while below helpers_
     void takeRanges(std::uint32_t generation);
 
     unsigned workers_ = 1;
+    unsigned active_ = 1;
+    bool adaptive_ = true;
+    // The last look at the machine: when, and its busy and idle processor time.
+    double lookedAt_ = -1;
+    unsigned long long busy_ = 0;
+    unsigned long long idle_ = 0;
     std::size_t minimumRange_ = 512;
     std::uint64_t sharedPasses_ = 0;
     std::vector<std::thread> threads_;
@@ -89,7 +104,8 @@ private:
 
     // Workers wait for a pass spinning a little, then asleep.
     std::mutex mutex_;
-    std::condition_variable wake_;
+    std::vector<std::condition_variable> wakes_;  // one a worker
+    std::atomic<unsigned> helpers_{0};            // workers that take part in the latest pass
     std::atomic<int> sleepers_{0};
     std::atomic<bool> stopping_{false};
 };

@@ -83,5 +83,29 @@ TEST(WorkerPool, EmptyPassRunsNothingAndWorkersCanChange) {
         EXPECT_EQ(v, 2);
 }
 
+// Left to itself the pool uses about as many threads as the machine has idle processors, this one
+// counted as busy; a number set is kept.
+TEST(WorkerPool, UsesTheIdleShareOfTheMachineUnlessTold) {
+    struct Share {
+        unsigned workers;
+        double idle;
+        unsigned active;
+    };
+    for (const Share s :
+         {Share{15, 0.0, 1}, Share{15, 0.03, 1}, Share{15, 0.5, 8}, Share{15, 1.0, 15},
+          Share{4, 0.3, 2}, Share{1, 1.0, 1}, Share{8, -0.2, 1}, Share{8, 1.7, 8}}) {
+        EXPECT_EQ(WorkerPool::activeFor(s.workers, s.idle), s.active)
+            << s.workers << " workers, idle " << s.idle;
+    }
+    WorkerPool pool;
+    EXPECT_TRUE(pool.adapts());
+    EXPECT_EQ(pool.activeWorkers(), pool.workers());
+    pool.setWorkers(3);
+    EXPECT_FALSE(pool.adapts());
+    EXPECT_EQ(pool.activeWorkers(), 3u);
+    pool.setWorkers(0);
+    EXPECT_TRUE(pool.adapts());
+}
+
 }  // namespace
 }  // namespace sl::test
