@@ -42,10 +42,10 @@ def objective_text(entry):
     return "none"
 
 
-def run_one(game, mission, seed, fixed_dt, max_seconds):
+def run_one(game, assets, mission, seed, fixed_dt, max_seconds):
     args = [game, "--headless", "--scene", "Castle", "--mission", mission, "--prefs", "",
             "--seed", str(seed), "--autoplay", "--fixed-dt", str(fixed_dt),
-            "--max-seconds", str(max_seconds), "--trace", "/dev/stdout"]
+            "--max-seconds", str(max_seconds), "--trace", "/dev/stdout", "--assets", assets]
     proc = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     outcome, length, trained = "timeout", None, None
     try:
@@ -76,6 +76,7 @@ def missions_from(text):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[1])
     parser.add_argument("--game", default=os.path.join(ROOT, "build", "apps", "siegeline"))
+    parser.add_argument("--assets", default=os.path.join(ROOT, "assets"))
     parser.add_argument("--missions", default="all")
     parser.add_argument("--seeds", type=int, default=50)
     parser.add_argument("--first-seed", type=int, default=1)
@@ -86,12 +87,13 @@ def main():
     parser.add_argument("--json", help="write every run to this file")
     args = parser.parse_args()
     jobs = max(1, min(args.jobs, MAX_JOBS))
-    with open(os.path.join(ROOT, "assets", "campaign", "Objectives.json"), encoding="utf-8") as f:
+    with open(os.path.join(args.assets, "campaign", "Objectives.json"), encoding="utf-8") as f:
         objectives = json.load(f)
     missions = missions_from(args.missions)
     seeds = range(args.first_seed, args.first_seed + args.seeds)
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
-        futures = [pool.submit(run_one, args.game, m, s, args.fixed_dt, args.max_seconds)
+        futures = [pool.submit(run_one, args.game, args.assets, m, s, args.fixed_dt,
+                               args.max_seconds)
                    for m in missions for s in seeds]
         runs = [f.result() for f in futures]
     if args.json:

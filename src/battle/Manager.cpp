@@ -358,6 +358,14 @@ void Manager::update() {
             production->AddGold(w.random().range(5, 10), false);
         _addGoldTimer = float(w.random().range(5, 11));
     }
+    // The opponent gets the same while none of its miners digs, so a beaten opponent still
+    // sends units now and then and a kill objective stays within reach.
+    _opponentGoldTimer -= dt;
+    if (_opponentGoldTimer < 0 && GameModel::EnemyGoldCollectors &&
+        GameModel::EnemyGoldCollectors->empty()) {
+        EnemySpawner::Gold += float(w.random().range(5, 10));
+        _opponentGoldTimer = float(w.random().range(5, 11));
+    }
 
     GetCastleStrength();
     setText(playerCastleStrengthText, StrengthText(playerCastleStrength));

@@ -13,6 +13,7 @@
 #include "presentation/Inertia.h"
 #include "production/CharacterManager.h"
 #include "runner/FormationAutoplay.h"
+#include "runner/MapAutoplay.h"
 #include "units/Character.h"
 
 namespace sl {
@@ -166,6 +167,7 @@ void CastleAutoplay::decide(World& world, EventSystem& events) {
 GameAutoplay::GameAutoplay() {
     players_.push_back(std::make_unique<FormationAutoplay>());
     players_.push_back(std::make_unique<CastleAutoplay>());
+    players_.push_back(std::make_unique<MapAutoplay>());
 }
 
 GameAutoplay::~GameAutoplay() = default;

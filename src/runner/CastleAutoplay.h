@@ -58,7 +58,7 @@ private:
     Swipe swipe_ = Swipe::ToEnemy;
 };
 
-// Runs the formation player in "Game" and the castle player in "Castle".
+// Runs the formation player in "Game", the castle player in "Castle" and the map player in "Map".
 class GameAutoplay : public AutoplayHook {
 public:
     GameAutoplay();
