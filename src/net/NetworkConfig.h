@@ -19,8 +19,8 @@ struct NetworkConfig {
     // Largest single message and packet a client may send; a larger one drops the client.
     std::size_t maxMessageBytes = 8 * 1024;
     std::size_t maxPacketBytes = 64 * 1024;
-    // Largest packet a client takes from the host (a late joiner's first batch holds every object).
-    std::size_t maxServerPacketBytes = 8 * 1024 * 1024;
+    // Largest packet a client takes from the host; the host's batches stay below maxPacketBytes.
+    std::size_t maxServerPacketBytes = 1024 * 1024;
     // Messages a client may send: a steady rate with a burst on top; beyond it, a flood, it is
     // dropped rather than slowing the host down.
     double messagesPerSecond = 1000;

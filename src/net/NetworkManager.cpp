@@ -1084,6 +1084,11 @@ bool NetworkManager::handleCommand(Connection& c, NetReader& r, std::string& err
 void NetworkManager::sendTo(Connection& c, std::span<const std::uint8_t> message) {
     if (c.closing)
         return;
+    if (message.size() + 5 > config_.maxPacketBytes) {
+        world_->log().error("Network: a message of " + std::to_string(message.size()) +
+                            " bytes is over the packet limit; not sent");
+        return;
+    }
     if (c.batch.size() + message.size() + 5 > config_.batchBytes)
         flushConnection(c);
     frame(c.batch, message);
@@ -1110,8 +1115,12 @@ void NetworkManager::flushConnection(Connection& c) {
     } else if (c.peer) {
         ENetPacket* packet =
             enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
-        if (enet_peer_send(c.peer, 0, packet) != 0)
+        if (enet_peer_send(c.peer, 0, packet) != 0) {
             enet_packet_destroy(packet);
+            world_->log().error("Network: a packet of " + std::to_string(bytes.size()) +
+                                " bytes to connection " + std::to_string(c.id) +
+                                " could not be sent");
+        }
     }
     c.batch.clear();
 }

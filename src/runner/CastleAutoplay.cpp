@@ -10,10 +10,9 @@
 #include "engine/ScriptedInput.h"
 #include "engine/World.h"
 #include "model/GameModel.h"
-#include "presentation/Inertia.h"
 #include "production/CharacterManager.h"
+#include "runner/CampaignAutoplay.h"
 #include "runner/FormationAutoplay.h"
-#include "runner/MapAutoplay.h"
 #include "units/Character.h"
 
 namespace sl {
@@ -47,7 +46,6 @@ void CastleAutoplay::sceneLoaded(World& world, const std::string& scene) {
     trained_ = 0;
     minersOrdered_ = 0;
     reported_ = false;
-    swipe_ = Swipe::ToEnemy;
 }
 
 void CastleAutoplay::beforeFrame(World& world, ScriptedInput& input) {
@@ -71,39 +69,7 @@ void CastleAutoplay::beforeFrame(World& world, ScriptedInput& input) {
     if (now < nextDecision_)
         return;
     nextDecision_ = static_cast<float>(now) + kDecisionSeconds;
-    if (swipeForTheTutorial(world, input))
-        return;
     decide(world, events);
-}
-
-bool CastleAutoplay::swipeForTheTutorial(World& world, ScriptedInput& input) {
-    // The first mission's tutorial keeps the battle panel away until the view has been to the
-    // enemy castle and back.
-    const GameObject* panel = world.find("Game panel");
-    if (!GameModel::IsFirstMission() || panel || swipe_ == Swipe::Done)
-        return false;
-    const Inertia* camera = Inertia::Instance.get();
-    if (!camera)
-        return false;
-    const Screen& screen = world.screen();
-    const float y = 0.5f * float(screen.height);
-    // From the middle, where the tutorial's arrows and the buttons are not.
-    const Vec2 middle(0.5f * float(screen.width), y);
-    const Vec2 right(0.85f * float(screen.width), y);
-    const Vec2 left(0.15f * float(screen.width), y);
-    if (swipe_ == Swipe::ToEnemy) {
-        if (camera->CameraNearEnemyCastle())
-            swipe_ = Swipe::Back;
-        else
-            input.touchDrag(0, middle, left, kSwipeFrames);  // the view moves against the finger
-    }
-    if (swipe_ == Swipe::Back) {
-        if (camera->CameraNearPlayerCastle())
-            swipe_ = Swipe::Done;
-        else
-            input.touchDrag(0, middle, right, kSwipeFrames);
-    }
-    return true;
 }
 
 void CastleAutoplay::decide(World& world, EventSystem& events) {
@@ -167,7 +133,7 @@ void CastleAutoplay::decide(World& world, EventSystem& events) {
 GameAutoplay::GameAutoplay() {
     players_.push_back(std::make_unique<FormationAutoplay>());
     players_.push_back(std::make_unique<CastleAutoplay>());
-    players_.push_back(std::make_unique<MapAutoplay>());
+    players_.push_back(std::make_unique<CampaignAutoplay>());
 }
 
 GameAutoplay::~GameAutoplay() = default;

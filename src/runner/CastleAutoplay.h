@@ -42,10 +42,6 @@ public:
     void beforeFrame(World& world, ScriptedInput& input) override;
 
 private:
-    static constexpr int kSwipeFrames = 20;
-    enum class Swipe { ToEnemy, Back, Done };
-    // True while it swipes the view for the first mission's tutorial.
-    bool swipeForTheTutorial(World& world, ScriptedInput& input);
     void decide(World& world, EventSystem& events);
 
     bool active_ = false;
@@ -55,10 +51,10 @@ private:
     std::int32_t trained_ = 0;
     std::int32_t minersOrdered_ = 0;
     bool reported_ = false;
-    Swipe swipe_ = Swipe::ToEnemy;
 };
 
-// Runs the formation player in "Game", the castle player in "Castle" and the map player in "Map".
+// Runs the formation player in "Game", the castle player in "Castle" and the campaign player on
+// the map and in the tutorial.
 class GameAutoplay : public AutoplayHook {
 public:
     GameAutoplay();

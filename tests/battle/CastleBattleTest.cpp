@@ -176,9 +176,7 @@ protected:
         world.log().addListener([this](LogLevel level, std::string_view text) {
             (level >= LogLevel::Error ? errors : lines).emplace_back(text);
         });
-        GameModel::ResetForTests();
     }
-    ~CastleScene() override { GameModel::ResetForTests(); }
 
     Manager& play(std::shared_ptr<LocationInfo> record = nullptr, std::int32_t zone = 0,
                   std::int32_t location = 1) {

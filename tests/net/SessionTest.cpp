@@ -265,5 +265,25 @@ TEST(SessionTest, JoiningAnAddressWhereNoHostListensEndsWithAReason) {
     EXPECT_TRUE(client.log.contains("is not an IPv4 address"));
 }
 
+TEST(SessionTest, HostingOrJoiningInASceneStartsOnceTheSceneHasLoaded) {
+    Peer host;
+    ASSERT_TRUE(host.net.startHostIn("Arena", 0));
+    EXPECT_FALSE(host.net.isServer());
+    host.step();
+    EXPECT_EQ(host.world.sceneName(), "Arena");
+    ASSERT_TRUE(host.net.isHost());
+    Peer client;
+    ASSERT_TRUE(client.net.startClientIn("Arena", "127.0.0.1", host.net.port()));
+    ASSERT_TRUE(waitUntil({&host, &client}, [&] {
+        return client.net.isClientConnected() && client.net.objectCount() == 2 &&
+               host.localPlayer() && host.localPlayer()->startedLocal == 1;
+    }));
+    // The players were made in the new scene, so its load did not sweep them away.
+    EXPECT_EQ(client.world.sceneName(), "Arena");
+    EXPECT_NE(client.world.find("Ground"), nullptr);
+    EXPECT_EQ(host.all<TestPlayer>().size(), 2u);
+    EXPECT_EQ(client.localPlayer()->startedLocal, 1);
+}
+
 }  // namespace
 }  // namespace sl::test

@@ -67,21 +67,23 @@ def probe_region(name):
     return f"{x - half_w},{y - half_h},{x + half_w + 1},{y + half_h + 1}"
 
 
-BATTLE = "battle.jsonl"  # units placed, Play pressed at about 3 s
+# Units placed and Play pressed at about 3 s; under a slow build (sanitizers, a busy machine) the
+# frames are longer and so are the script's steps, hence the shots well after that.
+BATTLE = "battle.jsonl"
 # name, base script, steps after it, when to take the shot, consent given, the bar behind a
 # widget, a plain spot of that widget, the opacity of the panel's full-screen overlay
 PANELS = [
     ("panel-setup", BATTLE, [], 2.0, True, "play", "1080,686,1100,700", 0),
-    ("panel-battle", BATTLE, [], 5.0, True, "attack", "166,680,182,688", 0),
-    ("panel-pause", BATTLE, [{"wait": 0.5}, {"press": "Pause button"}], 5.0, True, "resume",
+    ("panel-battle", BATTLE, [], 8.0, True, "attack", "166,680,182,688", 0),
+    ("panel-pause", BATTLE, [{"wait": 0.5}, {"press": "Pause button"}], 8.0, True, "resume",
      "500,376,520,384", 0.55),
     ("panel-victory", BATTLE, [{"wait": 0.5}, {"call": {"object": "GameUI", "op": "SetVictoryUI"}}],
-     5.0, True, "banner", "300,250,330,270", 0.35),
+     8.0, True, "banner", "300,250,330,270", 0.35),
     ("panel-defeat", BATTLE, [{"wait": 0.5}, {"call": {"object": "GameUI", "op": "SetYouLostUI"}}],
-     5.0, True, "banner", "300,250,330,270", 0.35),
-    ("panel-notice", None, [{"wait": 0.3}, {"press": "Play button"}], 1.5, True, "notice",
+     8.0, True, "banner", "300,250,330,270", 0.35),
+    ("panel-notice", None, [{"wait": 0.3}, {"press": "Play button"}], 3.0, True, "notice",
      "550,458,570,466", 0.5),
-    ("panel-consent", None, [], 1.0, False, "consent", "270,540,290,546", 0.75),
+    ("panel-consent", None, [], 2.0, False, "consent", "270,540,290,546", 0.75),
 ]
 
 
