@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Plays the two-player battle with two headless games on 127.0.0.1 and checks both traces.
 
-Usage: check_duo.py GAME SCRIPTS WORKDIR SCENARIO
+Usage: check_duo.py GAME SCRIPTS WORKDIR SCENARIO [SLOWDOWN]
+
+SLOWDOWN (default 1) stretches every time limit, for builds that run slower (the sanitizer's).
 """
 
 import json
@@ -13,6 +15,7 @@ import sys
 import time
 
 LIMIT = 240  # seconds a whole scenario may take
+SLOWDOWN = 1.0  # set from the command line
 
 
 def free_port():
@@ -22,6 +25,19 @@ def free_port():
         return s.getsockname()[1]
 
 
+def stretched(scripts, work, script):
+    """The script with its waits' limits stretched by SLOWDOWN, written into the work folder."""
+    out = os.path.join(work, script)
+    with open(os.path.join(scripts, script), encoding="utf-8") as f, \
+            open(out, "w", encoding="utf-8") as o:
+        for line in f:
+            step = json.loads(line)
+            if "until" in step:
+                step["until"]["seconds"] = step["until"].get("seconds", 30) * SLOWDOWN
+            o.write(json.dumps(step) + "\n")
+    return out
+
+
 class Peer:
     def __init__(self, game, scripts, work, name, script, network, *flags):
         self.name = name
@@ -29,15 +45,15 @@ class Peer:
         if os.path.exists(self.trace_path):
             os.remove(self.trace_path)
         args = [game, "--headless", "--seed", "3", "--prefs", "", "--trace", self.trace_path,
-                "--script", os.path.join(scripts, script), "--max-seconds", str(LIMIT)]
+                "--script", stretched(scripts, work, script), "--max-seconds", str(LIMIT * SLOWDOWN)]
         args += network + list(flags)
         self.err_path = os.path.join(work, name + ".stderr.txt")
         self.err = open(self.err_path, "w")
         self.proc = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=self.err)
 
-    def wait(self, timeout=LIMIT + 30):
+    def wait(self):
         try:
-            return self.proc.wait(timeout=timeout)
+            return self.proc.wait(timeout=(LIMIT + 30) * SLOWDOWN)
         finally:
             self.err.close()
 
@@ -81,7 +97,7 @@ def expect(condition, what):
 
 
 def wait_for(condition, what, seconds=60):
-    end = time.monotonic() + seconds
+    end = time.monotonic() + seconds * SLOWDOWN
     while time.monotonic() < end:
         if condition():
             return
@@ -220,7 +236,10 @@ SCENARIOS = {"battle": battle, "dropped_client": dropped_client, "host_leaves": 
 
 
 def main():
+    global SLOWDOWN
     game, scripts, work, scenario = sys.argv[1:5]
+    if len(sys.argv) > 5:
+        SLOWDOWN = float(sys.argv[5])
     os.makedirs(work, exist_ok=True)
     try:
         SCENARIOS[scenario](game, scripts, work)

@@ -23,6 +23,7 @@
 #include "net/NetReader.h"
 #include "net/NetWriter.h"
 #include "net/NetworkManager.h"
+#include "support/Slowdown.h"
 
 namespace sl::test {
 
@@ -178,9 +179,11 @@ protected:
     }
 
     // Real frames for the host, the forged client read in between, until the condition holds.
+    // The limit is wall-clock time, so it grows with the build's slowdown.
     bool until(const std::function<bool()>& condition, double seconds = 5) {
         const auto signatures = net.classes().signatures();
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        const auto end =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds * kSlowdown);
         while (std::chrono::steady_clock::now() < end) {
             client.service(signatures);
             world.step(1.0f / 60.0f);
