@@ -48,14 +48,6 @@ double heapBytes() {
            static_cast<double>(pooled.inUse);
 }
 
-void resetStatics() {
-    sl::GameModel::ResetForTests();
-    sl::Manager::enemiesKilled = 0;
-    sl::Manager::victory = false;
-    // No frame-rate meter runs here; wizards then never summon, so the armies keep their size.
-    sl::HUDFPS::fps = 0;
-}
-
 // Two square formations of `perSide` units facing each other across kGap, both ordered to
 // attack, stepped until every unit has run its first target scan.
 class FormationBattle {
@@ -63,7 +55,8 @@ public:
     FormationBattle(int perSide, sl::TargetSearch search)
         : world_(sl::WorldOptions{SIEGELINE_ASSETS_DIR, 7}) {
         sl::World::Scope scope(world_);
-        resetStatics();
+        // No frame-rate meter runs here (fps stays 0): wizards never summon, so the armies keep
+        // their size.
         sl::registerGameTypes(world_.types());
         world_.log().setStderrEnabled(false);
         world_.time().fixedStep = kFrame;
@@ -101,10 +94,6 @@ public:
         for (int i = 0; i < 30; ++i)
             world_.step(0);
         bytesPerUnit_ = (heapBytes() - before) / (2.0 * perSide);
-    }
-    ~FormationBattle() {
-        sl::World::Scope scope(world_);
-        resetStatics();
     }
 
     sl::World& world() { return world_; }

@@ -13,8 +13,6 @@
 
 namespace sl {
 
-Ref<FormationButtonsVisuals> FormationButtonsVisuals::Instance;
-
 void FormationButtonsVisuals::start() {
     Instance = this;
     Buttons.clear();

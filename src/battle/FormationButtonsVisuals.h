@@ -7,6 +7,7 @@
 #include "engine/ComponentRef.h"
 #include "engine/ObjectRef.h"
 #include "engine/TypeRegistry.h"
+#include "engine/WorldValue.h"
 #include "production/CharacterManager.h"
 
 namespace sl {
@@ -17,6 +18,10 @@ class Transform;
 // production manager, and hides or shows every slot for the battle flow.
 class FormationButtonsVisuals : public Behaviour {
 public:
+    // Its statics, kept per world (World::state) at their values of program start.
+    struct State {
+        Ref<FormationButtonsVisuals> Instance;
+    };
     static constexpr const char* kTypeName = "FormationButtonsVisuals";
     static void reflect(TypeBuilder<FormationButtonsVisuals>& t) {
         t.field("_buttonsX", &FormationButtonsVisuals::_buttonsX)
@@ -29,7 +34,7 @@ public:
     static constexpr const char* kSlotTemplate = "Game/FormationButton";
     static constexpr float kSlotSpacing = 4.0f;
 
-    static Ref<FormationButtonsVisuals> Instance;
+    static constexpr auto Instance = worldValue<&State::Instance>;
 
     std::int32_t _buttonsX = 7;
     std::int32_t _buttonsZ = 6;

@@ -17,8 +17,6 @@ void show(const ObjectRef& object, bool shown) {
 
 }  // namespace
 
-Ref<GameUI> GameUI::Instance;
-
 std::string GameUI::LevelLabel(const std::string& word, int level) {
     if (level > GameModel::MaxLevel - 1)
         return "";

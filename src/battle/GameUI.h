@@ -7,6 +7,7 @@
 #include "engine/ObjectRef.h"
 #include "engine/Text.h"
 #include "engine/TypeRegistry.h"
+#include "engine/WorldValue.h"
 
 namespace sl {
 
@@ -14,6 +15,10 @@ namespace sl {
 // cover shown while the scene reloads.
 class GameUI : public Behaviour {
 public:
+    // Its statics, kept per world (World::state) at their values of program start.
+    struct State {
+        Ref<GameUI> Instance;
+    };
     static constexpr const char* kTypeName = "GameUI";
     static void reflect(TypeBuilder<GameUI>& t) {
         t.field("_gameUI", &GameUI::_gameUI)
@@ -34,7 +39,7 @@ public:
     }
 
     // Replaced by each new panel set, kept after it is destroyed.
-    static Ref<GameUI> Instance;
+    static constexpr auto Instance = worldValue<&State::Instance>;
 
     ObjectRef _gameUI;
     Ref<Text> _goldText;

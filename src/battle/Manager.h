@@ -7,6 +7,8 @@
 #include "engine/ComponentRef.h"
 #include "engine/ObjectRef.h"
 #include "engine/TypeRegistry.h"
+#include "engine/WorldValue.h"
+#include "model/ManagerShared.h"
 
 namespace sl {
 
@@ -17,8 +19,12 @@ struct MissionObjective;
 // mission's objective, shows the castles' strength and the unit counts, gives the player a
 // trickle of gold while no collector of theirs mines, and returns to the campaign map (or the
 // outro after the last mission). Its result state is shared scene-wide through the statics.
-class Manager : public Behaviour {
+class Manager : public Behaviour, public ManagerShared {
 public:
+    // Its statics, kept per world (World::state) at their values of program start.
+    struct State {
+        Ref<Manager> Instance;
+    };
     static constexpr const char* kTypeName = "Manager";
     static void reflect(TypeBuilder<Manager>& t);
 
@@ -35,11 +41,7 @@ public:
     static constexpr std::int32_t kLastZoneOutroAfter =
         4;  // a location index above this ends the game
 
-    static Ref<Manager> Instance;
-    static std::int32_t enemiesKilled;
-    static bool gameOver;
-    static bool victory;
-    static ObjectRef StartMenu;
+    static constexpr auto Instance = worldValue<&State::Instance>;
 
     // Objective (design-time; a campaign mission's entry replaces them at set-up).
     bool destroyCastle = true;

@@ -5,9 +5,6 @@
 
 namespace sl {
 
-Ref<NotificationUI> NotificationUI::Instance;
-float NotificationUI::LastNotificationTime = 0;
-
 void NotificationUI::start() {
     Instance = this;
     if (GameObject* window = _window.get())

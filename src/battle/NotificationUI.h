@@ -7,6 +7,7 @@
 #include "engine/ObjectRef.h"
 #include "engine/Text.h"
 #include "engine/TypeRegistry.h"
+#include "engine/WorldValue.h"
 
 namespace sl {
 
@@ -14,6 +15,11 @@ namespace sl {
 // open, taps on the battlefield are ignored.
 class NotificationUI : public Behaviour {
 public:
+    // Its statics, kept per world (World::state) at their values of program start.
+    struct State {
+        Ref<NotificationUI> Instance;
+        float LastNotificationTime = 0;  // seconds into the scene when the last notice closed
+    };
     static constexpr const char* kTypeName = "NotificationUI";
     static void reflect(TypeBuilder<NotificationUI>& t) {
         t.field("_window", &NotificationUI::_window).field("_text", &NotificationUI::_text);
@@ -21,8 +27,8 @@ public:
             .op("OnButtonOk", &NotificationUI::OnButtonOk);
     }
 
-    static Ref<NotificationUI> Instance;
-    static float LastNotificationTime;  // seconds into the scene when the last notice closed
+    static constexpr auto Instance = worldValue<&State::Instance>;
+    static constexpr auto LastNotificationTime = worldValue<&State::LastNotificationTime>;
 
     ObjectRef _window;
     Ref<Text> _text;

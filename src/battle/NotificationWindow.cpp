@@ -4,8 +4,6 @@
 
 namespace sl {
 
-Ref<NotificationWindow> NotificationWindow::Instance;
-
 void NotificationWindow::Start() {
     Instance = this;
     if (GameObject* window = _window.get())

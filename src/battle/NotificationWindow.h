@@ -7,12 +7,17 @@
 #include "engine/ObjectRef.h"
 #include "engine/Text.h"
 #include "engine/TypeRegistry.h"
+#include "engine/WorldValue.h"
 
 namespace sl {
 
 // A second notice window with a rich-text label. Unlike NotificationUI it leaves time running.
 class NotificationWindow : public Behaviour {
 public:
+    // Its statics, kept per world (World::state) at their values of program start.
+    struct State {
+        Ref<NotificationWindow> Instance;
+    };
     static constexpr const char* kTypeName = "NotificationWindow";
     static void reflect(TypeBuilder<NotificationWindow>& t) {
         t.field("_notificationText", &NotificationWindow::_notificationText)
@@ -22,7 +27,7 @@ public:
             .op("Start", &NotificationWindow::Start);
     }
 
-    static Ref<NotificationWindow> Instance;
+    static constexpr auto Instance = worldValue<&State::Instance>;
 
     Ref<Text> _notificationText;
     ObjectRef _window;

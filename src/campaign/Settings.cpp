@@ -12,8 +12,6 @@
 
 namespace sl {
 
-ObjectRef Settings::settingsMenuStatic;
-
 namespace {
 
 void show(const ObjectRef& object, bool shown) {

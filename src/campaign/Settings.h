@@ -9,6 +9,7 @@
 #include "engine/ObjectRef.h"
 #include "engine/Slider.h"
 #include "engine/TypeRegistry.h"
+#include "model/SettingsShared.h"
 
 namespace sl {
 
@@ -19,7 +20,7 @@ struct QualitySettings;
 // applies the stored settings (camera speeds, ambient brightness, master volume, shadows); on the
 // first start on a device it stores the scene's widget values and the engine's graphics settings
 // as the defaults. A widget the player moves applies and stores its setting at once.
-class Settings : public Behaviour {
+class Settings : public Behaviour, public SettingsShared {
 public:
     static constexpr const char* kTypeName = "Settings";
     static void reflect(TypeBuilder<Settings>& t) {
@@ -98,7 +99,6 @@ public:
     ObjectRef _greyLoading;
 
     // The settings window of the current scene; "open" means it is shown.
-    static ObjectRef settingsMenuStatic;
 
     void openSettingsMenu();
     void closeSettingsMenu();

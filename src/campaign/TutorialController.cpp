@@ -7,9 +7,6 @@
 
 namespace sl {
 
-std::int32_t TutorialController::TrainedGoldMiners = 0;
-std::int32_t TutorialController::TrainedSoldiers = 0;
-
 namespace {
 
 void show(const ObjectRef& object, bool shown) {

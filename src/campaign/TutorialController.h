@@ -8,12 +8,13 @@
 #include "engine/ObjectRef.h"
 #include "engine/Text.h"
 #include "engine/TypeRegistry.h"
+#include "model/TutorialControllerShared.h"
 
 namespace sl {
 
 // The tutorial of the first campaign mission: swipe to the enemy castle and back, train two gold
 // miners, train three soldiers, give the attack command. Elsewhere it hides its objects and waits.
-class TutorialController : public Behaviour {
+class TutorialController : public Behaviour, public TutorialControllerShared {
 public:
     static constexpr const char* kTypeName = "TutorialController";
     static void reflect(TypeBuilder<TutorialController>& t) {
@@ -41,8 +42,6 @@ public:
     }
 
     // Training requests in this battle, counted by the player's production.
-    static std::int32_t TrainedGoldMiners;
-    static std::int32_t TrainedSoldiers;
 
     Ref<Text> _tutorialText;
     ObjectRef _castleIcons;

@@ -24,8 +24,9 @@ public:
         const ObjectRef::Found found = object_.lookup();
         if (!found.object)
             return nullptr;
-        // Found on this very object before (versions never repeat within a world), and no
-        // component of it has been destroyed since.
+        // Found on this very object before, and no component of it has been destroyed since. The
+        // cache is kept per world: versions never repeat within a world, and only the id's own
+        // world answers the look-up above.
         if (cachedVersion_ != 0 && found.componentsVersion == cachedVersion_)
             return cached_;
         cached_ = static_cast<T*>(found.object->componentBySerial(serial_));

@@ -1,6 +1,7 @@
 #include "engine/World.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 
 #include "engine/EngineTypes.h"
@@ -34,8 +35,20 @@ World::Scope::~Scope() {
     current_ = previous_;
 }
 
+namespace {
+
+std::uint32_t nextWorldIndex() {
+    // Only ever counts up, so an id of a world gone can never be answered by a later one.
+    static std::atomic<std::uint32_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+}  // namespace
+
 World::World(WorldOptions options)
-    : options_(std::move(options)), templates_(options_.assetsDir, types_, log_) {
+    : options_(std::move(options)),
+      index_(nextWorldIndex()),
+      templates_(options_.assetsDir, types_, log_) {
     const auto seed = options_.seed
                           ? options_.seed
                           : static_cast<std::uint32_t>(
@@ -52,10 +65,36 @@ World::~World() {
         unloadScene();
         scheduler_.clear();
         systems_.clear();
+        // Last: objects going away still read and write it.
+        destroyStates();
     }
     // After the scope: restoring it would otherwise leave this dying world current.
     if (current_ == this)
         current_ = nullptr;
+}
+
+std::uint32_t World::newStateIndex() {
+    static std::atomic<std::uint32_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+void* World::addState(std::uint32_t index, void* value, void (*destroy)(void*)) {
+    if (index >= states_.size())
+        states_.resize(index + 1);
+    states_[index] = State{value, destroy};
+    stateOrder_.push_back(index);
+    return value;
+}
+
+void World::destroyStates() {
+    // A state going away may still ask for another one: that one is made and goes too.
+    while (!stateOrder_.empty()) {
+        const std::uint32_t index = stateOrder_.back();
+        stateOrder_.pop_back();
+        State state = states_[index];
+        states_[index] = State{};
+        state.destroy(state.value);
+    }
 }
 
 GameObject& World::allocate(std::string name, bool root) {
@@ -71,8 +110,8 @@ GameObject& World::allocate(std::string name, bool root) {
     if (++slot.generation == 0)
         slot.generation = 1;
     const ObjectPool::Lane lane = root ? ObjectPool::Lane::Roots : ObjectPool::Lane::Shared;
-    slot.object.reset(new (lane)
-                          GameObject(*this, ObjectId{index, slot.generation}, std::move(name)));
+    slot.object.reset(
+        new (lane) GameObject(*this, ObjectId{index, slot.generation, index_}, std::move(name)));
     slot.object->lane_ = lane;
     objects_.push_back(slot.object.get());
     componentsChanged(*slot.object);

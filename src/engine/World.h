@@ -53,6 +53,8 @@ public:
     World& operator=(const World&) = delete;
 
     static World* current() { return current_; }
+    // Unique among the worlds of this process run, never reused: every object id carries it.
+    std::uint32_t index() const { return index_; }
     // Makes this world the thread's current one for the lifetime of the scope.
     class Scope {
     public:
@@ -70,7 +72,7 @@ public:
     GameObject* get(ObjectId id) const { return lookup(id).object; }
     // As get(), with the object's components version, read without touching the object.
     ObjectRef::Found lookup(ObjectId id) const {
-        if (id.isNull() || id.slot >= slots_.size())
+        if (id.isNull() || id.world != index_ || id.slot >= slots_.size())
             return {};
         const Slot& slot = slots_[id.slot];
         if (slot.generation != id.generation)
@@ -137,6 +139,12 @@ public:
     template <class S>
     S* findSystem() const;
 
+    // What the layers above the engine keep per world (the game's shared values): one T per world,
+    // made with T's initial values when first asked for, destroyed with the world after its
+    // objects.
+    template <class T>
+    T& state();
+
     // Engine bookkeeping for components (called by Component and GameObject).
     void componentAdded(Component& component);
     void componentEnabledChanged(Component& component);
@@ -185,6 +193,7 @@ private:
     void applyFields(Building& building);
 
     WorldOptions options_;
+    const std::uint32_t index_;
     Log log_;
     Preferences prefs_;
     Random random_;
@@ -231,6 +240,21 @@ private:
     static constexpr std::size_t kKnownSystems = 16;
     mutable std::array<KnownSystem, kKnownSystems> knownSystems_{};
 
+    struct State {
+        void* value = nullptr;
+        void (*destroy)(void*) = nullptr;
+    };
+    static std::uint32_t newStateIndex();
+    template <class T>
+    static std::uint32_t stateIndex() {
+        static const std::uint32_t index = newStateIndex();
+        return index;
+    }
+    void* addState(std::uint32_t index, void* value, void (*destroy)(void*));
+    void destroyStates();
+    std::vector<State> states_;              // by stateIndex()
+    std::vector<std::uint32_t> stateOrder_;  // creation order, undone in reverse
+
     std::string sceneName_;
     std::string pendingScene_;
     std::uint64_t sceneLoads_ = 0;
@@ -272,6 +296,15 @@ S& World::system() {
     knownSystems_.fill(KnownSystem{});
     systems_.push_back(std::move(owned));
     return ref;
+}
+
+template <class T>
+T& World::state() {
+    const std::uint32_t index = stateIndex<T>();
+    if (index < states_.size() && states_[index].value) [[likely]]
+        return *static_cast<T*>(states_[index].value);
+    return *static_cast<T*>(
+        addState(index, new T(), [](void* value) { delete static_cast<T*>(value); }));
 }
 
 template <class S>

@@ -6,7 +6,7 @@
 
 namespace sl {
 
-void GameEvent::raise() const {
+void GameEvent::Handlers::raise() const {
     List snapshot;
     {
         std::lock_guard lock(mutex_);
@@ -29,12 +29,12 @@ void GameEvent::raise() const {
     }
 }
 
-std::size_t GameEvent::subscriberCount() const {
+std::size_t GameEvent::Handlers::subscriberCount() const {
     std::lock_guard lock(mutex_);
     return live_;
 }
 
-void GameEvent::clear() {
+void GameEvent::Handlers::clear() {
     std::lock_guard lock(mutex_);
     handlers_.clear();
     removed_.clear();
@@ -42,7 +42,7 @@ void GameEvent::clear() {
     live_ = 0;
 }
 
-void GameEvent::update(const Handler& handler, bool add) {
+void GameEvent::Handlers::update(const Handler& handler, bool add) {
     std::lock_guard lock(mutex_);
     if (add) {
         positions_.emplace(handler.serial, static_cast<std::uint32_t>(handlers_.size()));
@@ -68,7 +68,7 @@ void GameEvent::update(const Handler& handler, bool add) {
         compact();
 }
 
-void GameEvent::compact() {
+void GameEvent::Handlers::compact() {
     List kept;
     kept.reserve(live_);
     positions_.clear();

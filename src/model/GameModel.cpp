@@ -7,34 +7,24 @@
 
 namespace sl {
 
-std::int32_t GameModel::Gold = 0;
-TacticTypes GameModel::PlayerTactic = TacticTypes::Defend;
-TacticTypes GameModel::OpponentTactic = TacticTypes::Defend;
-
-GameEvent GameModel::OnPlayerTacticChange;
-GameEvent GameModel::OnPlayerAttackStart;
-GameEvent GameModel::OnPlayerDefenseStart;
-GameEvent GameModel::OnPlayerIdleStart;
-GameEvent GameModel::OnOpponentTacticChange;
-GameEvent GameModel::OnOpponentAttackStart;
-GameEvent GameModel::OnOpponentDefenseStart;
-GameEvent GameModel::OnOpponentIdleStart;
-GameEvent GameModel::OnPressMission;
-
-std::optional<std::vector<Ref<GoldResource>>> GameModel::GoldResources;
-std::optional<GameModel::TroopList> GameModel::PlayerGoldCollectors;
-std::optional<GameModel::TroopList> GameModel::PlayerTroops;
-std::optional<GameModel::TroopList> GameModel::PlayerAllUnits;
-std::optional<GameModel::TroopList> GameModel::EnemyGoldCollectors;
-std::optional<GameModel::TroopList> GameModel::EnemyTroops;
-std::optional<GameModel::TroopList> GameModel::EnemyAllUnits;
-
-std::function<void(std::int32_t)> GameModel::PlayerGoldDelivery;
-std::function<void(std::int32_t)> GameModel::EnemyGoldDelivery;
-std::shared_ptr<sl::LocationInfo> GameModel::LocationInfo;
-std::string GameModel::EnemyHouseSprite;
-std::int32_t GameModel::CurrentLocationIndex = 0;
-std::int32_t GameModel::CurrentZoneIndex = 0;
+constinit GameEvent GameModel::OnPlayerTacticChange{
+    &GameEvent::worldEvent<&GameModelState::OnPlayerTacticChange>};
+constinit GameEvent GameModel::OnPlayerAttackStart{
+    &GameEvent::worldEvent<&GameModelState::OnPlayerAttackStart>};
+constinit GameEvent GameModel::OnPlayerDefenseStart{
+    &GameEvent::worldEvent<&GameModelState::OnPlayerDefenseStart>};
+constinit GameEvent GameModel::OnPlayerIdleStart{
+    &GameEvent::worldEvent<&GameModelState::OnPlayerIdleStart>};
+constinit GameEvent GameModel::OnOpponentTacticChange{
+    &GameEvent::worldEvent<&GameModelState::OnOpponentTacticChange>};
+constinit GameEvent GameModel::OnOpponentAttackStart{
+    &GameEvent::worldEvent<&GameModelState::OnOpponentAttackStart>};
+constinit GameEvent GameModel::OnOpponentDefenseStart{
+    &GameEvent::worldEvent<&GameModelState::OnOpponentDefenseStart>};
+constinit GameEvent GameModel::OnOpponentIdleStart{
+    &GameEvent::worldEvent<&GameModelState::OnOpponentIdleStart>};
+constinit GameEvent GameModel::OnPressMission{
+    &GameEvent::worldEvent<&GameModelState::OnPressMission>};
 
 namespace {
 
@@ -186,30 +176,6 @@ void GameModel::InitGame() {
 
 void GameModel::ResetGold() {
     Gold = Level() * 43 + 200;
-}
-
-void GameModel::ResetForTests() {
-    Gold = 0;
-    PlayerTactic = TacticTypes::Defend;
-    OpponentTactic = TacticTypes::Defend;
-    for (GameEvent* e : {&OnPlayerTacticChange, &OnPlayerAttackStart, &OnPlayerDefenseStart,
-                         &OnPlayerIdleStart, &OnOpponentTacticChange, &OnOpponentAttackStart,
-                         &OnOpponentDefenseStart, &OnOpponentIdleStart, &OnPressMission}) {
-        e->clear();
-    }
-    GoldResources.reset();
-    PlayerGoldCollectors.reset();
-    PlayerTroops.reset();
-    PlayerAllUnits.reset();
-    EnemyGoldCollectors.reset();
-    EnemyTroops.reset();
-    EnemyAllUnits.reset();
-    PlayerGoldDelivery = nullptr;
-    EnemyGoldDelivery = nullptr;
-    LocationInfo.reset();
-    EnemyHouseSprite.clear();
-    CurrentLocationIndex = 0;
-    CurrentZoneIndex = 0;
 }
 
 }  // namespace sl

@@ -9,7 +9,9 @@
 
 #include "engine/ComponentRef.h"
 #include "engine/ObjectRef.h"
+#include "engine/WorldValue.h"
 #include "model/GameEvent.h"
+#include "model/GameModelState.h"
 #include "model/TacticTypes.h"
 #include "model/TroopList.h"
 
@@ -19,8 +21,9 @@ class GoldResource;
 class LocationInfo;
 class Transform;
 
-// The battle model: process-wide state every battle object reads directly. Statics only.
-// The unit lists hold handles; an entry whose object was destroyed reads as no object.
+// The battle model, which every battle object reads directly. The statics hold nothing themselves:
+// each reaches the current world's GameModelState, so every world has its own battle. The unit
+// lists hold handles; an entry whose object was destroyed reads as no object.
 class GameModel {
 public:
     GameModel() = delete;
@@ -28,9 +31,9 @@ public:
     // Copies share their buffer until one side writes (units keep the list they last scanned).
     using TroopList = sl::TroopList;
 
-    static std::int32_t Gold;
-    static TacticTypes PlayerTactic;
-    static TacticTypes OpponentTactic;
+    static constexpr auto Gold = worldValue<&GameModelState::Gold>;
+    static constexpr auto PlayerTactic = worldValue<&GameModelState::PlayerTactic>;
+    static constexpr auto OpponentTactic = worldValue<&GameModelState::OpponentTactic>;
 
     static GameEvent OnPlayerTacticChange;
     static GameEvent OnPlayerAttackStart;
@@ -43,25 +46,26 @@ public:
     static GameEvent OnPressMission;
 
     // Absent (nullopt) until the first InitGame.
-    static std::optional<std::vector<Ref<GoldResource>>> GoldResources;
-    static std::optional<TroopList> PlayerGoldCollectors;
-    static std::optional<TroopList> PlayerTroops;
-    static std::optional<TroopList> PlayerAllUnits;
-    static std::optional<TroopList> EnemyGoldCollectors;
-    static std::optional<TroopList> EnemyTroops;
-    static std::optional<TroopList> EnemyAllUnits;
+    static constexpr auto GoldResources = worldValue<&GameModelState::GoldResources>;
+    static constexpr auto PlayerGoldCollectors = worldValue<&GameModelState::PlayerGoldCollectors>;
+    static constexpr auto PlayerTroops = worldValue<&GameModelState::PlayerTroops>;
+    static constexpr auto PlayerAllUnits = worldValue<&GameModelState::PlayerAllUnits>;
+    static constexpr auto EnemyGoldCollectors = worldValue<&GameModelState::EnemyGoldCollectors>;
+    static constexpr auto EnemyTroops = worldValue<&GameModelState::EnemyTroops>;
+    static constexpr auto EnemyAllUnits = worldValue<&GameModelState::EnemyAllUnits>;
 
     // Where a side's gold collectors hand in a load: set by that side's producer, which owns the
     // side's gold. Empty: the load is lost (with an error in the log).
-    static std::function<void(std::int32_t)> PlayerGoldDelivery;
-    static std::function<void(std::int32_t)> EnemyGoldDelivery;
+    static constexpr auto PlayerGoldDelivery = worldValue<&GameModelState::PlayerGoldDelivery>;
+    static constexpr auto EnemyGoldDelivery = worldValue<&GameModelState::EnemyGoldDelivery>;
 
-    static std::shared_ptr<sl::LocationInfo> LocationInfo;
-    static std::string EnemyHouseSprite;  // sprite name; empty: none
-    static std::int32_t CurrentLocationIndex;
+    static constexpr auto LocationInfo = worldValue<&GameModelState::LocationInfo>;
+    static constexpr auto EnemyHouseSprite =
+        worldValue<&GameModelState::EnemyHouseSprite>;  // sprite name; empty: none
+    static constexpr auto CurrentLocationIndex = worldValue<&GameModelState::CurrentLocationIndex>;
     // The campaign zone being played. Kept apart from the stored formation level, which the
     // campaign never changes; castle-battle code reads it where it needs the first or last zone.
-    static std::int32_t CurrentZoneIndex;
+    static constexpr auto CurrentZoneIndex = worldValue<&GameModelState::CurrentZoneIndex>;
 
     // The campaign's first mission (the tutorial): a mission record is being played and it is
     // location 0 of zone 0.
@@ -99,9 +103,6 @@ public:
 
     static void InitGame();
     static void ResetGold();
-
-    // Everything back to program start, events included (tests, a fresh run).
-    static void ResetForTests();
 };
 
 }  // namespace sl

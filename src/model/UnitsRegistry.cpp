@@ -2,8 +2,6 @@
 
 namespace sl {
 
-UnitCatalogue UnitsRegistry::UnitsInfo;
-
 void UnitsRegistry::Init() {
     UnitsInfo.rebuild();
     UnitsInfo.add(UnitTypes::GoldMiner, UnitInfo("Units/GoldMiner", 45, 6));

@@ -1,9 +1,3 @@
 #include "multiplayer/Mobile.h"
 
-namespace sl {
-
-bool Mobile::camEnabled = true;
-bool Mobile::deployMode = false;
-bool Mobile::selectionModeMove = false;
-
-}  // namespace sl
+namespace sl {}  // namespace sl

@@ -1,17 +1,14 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "model/MobileShared.h"
 
 namespace sl {
 
 // The single-player touch panel; its flags are read scene-wide.
-class Mobile : public Behaviour {
+class Mobile : public Behaviour, public MobileShared {
 public:
     static constexpr const char* kTypeName = "Mobile";
-
-    static bool camEnabled;
-    static bool deployMode;
-    static bool selectionModeMove;
 };
 
 }  // namespace sl

@@ -1,9 +1,3 @@
 #include "multiplayer/MobileMultiplayer.h"
 
-namespace sl {
-
-bool MobileMultiplayer::camEnabled = true;
-bool MobileMultiplayer::deployMode = false;
-bool MobileMultiplayer::selectionModeMove = false;
-
-}  // namespace sl
+namespace sl {}  // namespace sl

@@ -1,17 +1,14 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "model/MobileMultiplayerShared.h"
 
 namespace sl {
 
 // The two-player touch panel; its flags are read scene-wide.
-class MobileMultiplayer : public Behaviour {
+class MobileMultiplayer : public Behaviour, public MobileMultiplayerShared {
 public:
     static constexpr const char* kTypeName = "MobileMultiplayer";
-
-    static bool camEnabled;
-    static bool deployMode;
-    static bool selectionModeMove;
 };
 
 }  // namespace sl

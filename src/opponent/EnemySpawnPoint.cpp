@@ -11,8 +11,6 @@
 
 namespace sl {
 
-float EnemySpawnPoint::Gold = 0;
-
 void EnemySpawnPoint::start() {
     GameModel::EnemyGoldCollectors.emplace();
     GameModel::EnemyTroops.emplace();

@@ -5,6 +5,7 @@
 
 #include "engine/Component.h"
 #include "engine/TypeRegistry.h"
+#include "engine/WorldValue.h"
 #include "model/UnitInfo.h"
 #include "model/UnitTypes.h"
 
@@ -14,6 +15,10 @@ namespace sl {
 // army appears. Costs nothing and gives no orders.
 class EnemySpawnPoint : public Behaviour {
 public:
+    // Its statics, kept per world (World::state) at their values of program start.
+    struct State {
+        float Gold = 0;
+    };
     static constexpr const char* kTypeName = "EnemySpawnPoint";
     static void reflect(TypeBuilder<EnemySpawnPoint>& t) {
         t.field("_unitType", &EnemySpawnPoint::_unitType)
@@ -21,7 +26,7 @@ public:
         t.op("SpawnUnit", &EnemySpawnPoint::SpawnUnit);
     }
 
-    static float Gold;
+    static constexpr auto Gold = worldValue<&State::Gold>;
 
     UnitTypes _unitType = UnitTypes::Goblin;
     std::int32_t _neededTroopsToAttack = 3;

@@ -11,9 +11,6 @@
 
 namespace sl {
 
-float EnemySpawner::Gold = 0;
-Ref<EnemySpawner> EnemySpawner::Instance;
-
 void EnemySpawner::awake() {
     enemyParent = ObjectRef(&world().createObject("Enemies"));
     if (!_spawnPos)

@@ -8,6 +8,7 @@
 #include "engine/ComponentRef.h"
 #include "engine/ObjectRef.h"
 #include "engine/TypeRegistry.h"
+#include "engine/WorldValue.h"
 #include "model/UnitInfo.h"
 #include "model/UnitTypes.h"
 
@@ -17,6 +18,11 @@ namespace sl {
 // time, pays and creates the unit at the enemy gate, and now and then orders its side to attack.
 class EnemySpawner : public Behaviour {
 public:
+    // Its statics, kept per world (World::state) at their values of program start.
+    struct State {
+        float Gold = 0;
+        Ref<EnemySpawner> Instance;
+    };
     static constexpr const char* kTypeName = "EnemySpawner";
     static void reflect(TypeBuilder<EnemySpawner>& t) {
         t.field("_unitTypes", &EnemySpawner::_unitTypes)
@@ -33,8 +39,8 @@ public:
         t.op("SpawnUnit", &EnemySpawner::SpawnUnit);
     }
 
-    static float Gold;
-    static Ref<EnemySpawner> Instance;
+    static constexpr auto Gold = worldValue<&State::Gold>;
+    static constexpr auto Instance = worldValue<&State::Instance>;
 
     std::vector<UnitTypes> _unitTypes;
     ObjectRef enemyParent;

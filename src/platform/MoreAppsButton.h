@@ -9,6 +9,7 @@
 #include "engine/Image.h"
 #include "engine/ObjectRef.h"
 #include "engine/TypeRegistry.h"
+#include "engine/WorldValue.h"
 
 namespace sl {
 
@@ -16,6 +17,10 @@ namespace sl {
 // run, and only from level 4 on, with a picture picked at random.
 class MoreAppsButton : public Behaviour {
 public:
+    // Its statics, kept per world (World::state) at their values of program start.
+    struct State {
+        MoreAppsButton* Instance = nullptr;
+    };
     static constexpr const char* kTypeName = "MoreAppsButton";
     static void reflect(TypeBuilder<MoreAppsButton>& t) {
         t.field("_buttonGO", &MoreAppsButton::_buttonGO)
@@ -29,7 +34,7 @@ public:
     static constexpr std::int32_t kFirstShownStart = 4;
     static constexpr std::int32_t kFirstShownLevel = 4;
 
-    static inline MoreAppsButton* Instance = nullptr;
+    static constexpr auto Instance = worldValue<&State::Instance>;
     ObjectRef _buttonGO;
     Ref<Image> _image;
     std::vector<std::string> _sprites;

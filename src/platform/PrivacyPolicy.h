@@ -9,6 +9,7 @@
 #include "engine/ObjectRef.h"
 #include "engine/Toggle.h"
 #include "engine/TypeRegistry.h"
+#include "engine/WorldValue.h"
 
 namespace sl {
 
@@ -17,6 +18,11 @@ namespace sl {
 // and each change of the toggle. Tracking is on unless the player opted out.
 class PrivacyPolicy : public Behaviour {
 public:
+    // Its statics, kept per world (World::state) at their values of program start.
+    struct State {
+        bool TempAgreedPolicy = false;
+        PrivacyPolicy* Instance = nullptr;
+    };
     static constexpr const char* kTypeName = "PrivacyPolicy";
     static void reflect(TypeBuilder<PrivacyPolicy>& t) {
         t.field("_mainText", &PrivacyPolicy::_mainText)
@@ -61,8 +67,8 @@ public:
     ObjectRef _UI;
     ObjectRef _UIBanner;
     ObjectRef _startPolicy;  // may be absent
-    static inline bool TempAgreedPolicy = false;
-    static inline PrivacyPolicy* Instance = nullptr;
+    static constexpr auto TempAgreedPolicy = worldValue<&State::TempAgreedPolicy>;
+    static constexpr auto Instance = worldValue<&State::Instance>;
     ObjectRef _startPolicyArrowA;                          // may be absent
     ObjectRef _startPolicyArrowB;                          // may be absent
     Ref<Toggle> _startPolicyToggle;                        // absent with the start panel

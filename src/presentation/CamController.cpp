@@ -4,15 +4,10 @@
 
 #include "engine/InputSystem.h"
 #include "engine/World.h"
-#include "multiplayer/Mobile.h"
-#include "multiplayer/MobileMultiplayer.h"
+#include "model/MobileMultiplayerShared.h"
+#include "model/MobileShared.h"
 
 namespace sl {
-
-float CamController::movespeed = 0;
-float CamController::zoomSpeed = 0;
-float CamController::mouseSensitivity = 0;
-float CamController::clampAngle = 0;
 
 void CamController::awake() {
     const Vec3 e = transform().localEulerAngles();
@@ -34,8 +29,8 @@ void CamController::update() {
         PcCamera();
         return;
     }
-    const bool camEnabled =
-        (mobile && Mobile::camEnabled) || (mobileMultiplayer && MobileMultiplayer::camEnabled);
+    const bool camEnabled = (mobile && MobileShared::camEnabled) ||
+                            (mobileMultiplayer && MobileMultiplayerShared::camEnabled);
     if (camEnabled)
         MobileCamera();
 }
@@ -56,7 +51,7 @@ void CamController::PcCamera() {
     if (input.getMouseButton(2))
         rotateCamera(input.getAxis("Mouse X"), -input.getAxis("Mouse Y"));
     t.translate(Vec3(0, 0, input.getAxis("Mouse ScrollWheel")) * world().time().deltaTime *
-                zoomSpeed);
+                zoomSpeed());
 }
 
 void CamController::MobileCamera() {

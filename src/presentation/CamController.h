@@ -3,6 +3,7 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/TypeRegistry.h"
+#include "engine/WorldValue.h"
 
 namespace sl {
 
@@ -10,6 +11,13 @@ namespace sl {
 // pinch zoom where the touch panels are in the scene.
 class CamController : public Behaviour {
 public:
+    // Its statics, kept per world (World::state) at their values of program start.
+    struct State {
+        float movespeed = 0;         // pan, units per second
+        float zoomSpeed = 0;         // units per second per wheel unit
+        float mouseSensitivity = 0;  // degrees per second per input unit
+        float clampAngle = 0;        // pitch limit, degrees either way
+    };
     static constexpr const char* kTypeName = "CamController";
     static void reflect(TypeBuilder<CamController>& t) {
         t.field("multiplayer", &CamController::multiplayer)
@@ -22,10 +30,10 @@ public:
     bool multiplayer = false;
 
     // Loaded from the settings store by the settings menu; 0 until then.
-    static float movespeed;         // pan, units per second
-    static float zoomSpeed;         // units per second per wheel unit
-    static float mouseSensitivity;  // degrees per second per input unit
-    static float clampAngle;        // pitch limit, degrees either way
+    static constexpr auto movespeed = worldValue<&State::movespeed>;
+    static constexpr auto zoomSpeed = worldValue<&State::zoomSpeed>;
+    static constexpr auto mouseSensitivity = worldValue<&State::mouseSensitivity>;
+    static constexpr auto clampAngle = worldValue<&State::clampAngle>;
 
     float rotationY = 0;  // yaw, degrees
     float rotationX = 0;  // pitch, degrees

@@ -2,8 +2,6 @@
 
 namespace sl {
 
-Ref<EnemyCastleVisuals> EnemyCastleVisuals::Instance;
-
 void EnemyCastleVisuals::awake() {
     Instance = Ref<EnemyCastleVisuals>(this);
 }

@@ -4,12 +4,17 @@
 #include "engine/ComponentRef.h"
 #include "engine/ObjectRef.h"
 #include "engine/TypeRegistry.h"
+#include "engine/WorldValue.h"
 
 namespace sl {
 
 // The opponent's castle scenery: publishes its anchor points through Instance.
 class EnemyCastleVisuals : public Behaviour {
 public:
+    // Its statics, kept per world (World::state) at their values of program start.
+    struct State {
+        Ref<EnemyCastleVisuals> Instance;
+    };
     static constexpr const char* kTypeName = "EnemyCastleVisuals";
     static void reflect(TypeBuilder<EnemyCastleVisuals>& t) {
         t.field("DefensePosOpponent", &EnemyCastleVisuals::DefensePosOpponent)
@@ -18,7 +23,7 @@ public:
     }
 
     // Replaced by each new castle, kept after it is destroyed.
-    static Ref<EnemyCastleVisuals> Instance;
+    static constexpr auto Instance = worldValue<&State::Instance>;
 
     ObjectRef DefensePosOpponent;  // where the opponent's defenders gather
     ObjectRef GatePosEnemy;

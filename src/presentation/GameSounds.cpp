@@ -2,8 +2,6 @@
 
 namespace sl {
 
-Ref<GameSounds> GameSounds::Instance;
-
 namespace {
 
 void restart(const Ref<AudioSource>& source) {

@@ -5,6 +5,7 @@
 #include "engine/ComponentRef.h"
 #include "engine/Math.h"
 #include "engine/TypeRegistry.h"
+#include "engine/WorldValue.h"
 #include "presentation/SoundsGroup.h"
 
 namespace sl {
@@ -12,6 +13,10 @@ namespace sl {
 // The battle scene's sound board, reached through Instance.
 class GameSounds : public Behaviour {
 public:
+    // Its statics, kept per world (World::state) at their values of program start.
+    struct State {
+        Ref<GameSounds> Instance;
+    };
     static constexpr const char* kTypeName = "GameSounds";
     static void reflect(TypeBuilder<GameSounds>& t) {
         t.field("_buttonSound", &GameSounds::_buttonSound)
@@ -34,7 +39,7 @@ public:
             .op("PlaySplatSounds", &GameSounds::PlaySplatSounds);
     }
 
-    static Ref<GameSounds> Instance;
+    static constexpr auto Instance = worldValue<&State::Instance>;
 
     Ref<AudioSource> _buttonSound;
     Ref<AudioSource> _robotReadySound;

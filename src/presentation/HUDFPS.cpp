@@ -6,8 +6,6 @@
 
 namespace sl {
 
-float HUDFPS::fps = 0;
-
 void HUDFPS::update() {
     const Time& time = world().time();
     timeleft -= time.deltaTime;

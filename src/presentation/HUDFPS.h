@@ -4,12 +4,13 @@
 #include "engine/ComponentRef.h"
 #include "engine/Text.h"
 #include "engine/TypeRegistry.h"
+#include "model/HUDFPSShared.h"
 
 namespace sl {
 
 // The on-screen frame-rate meter: averages the rate over each interval, shows it and publishes it
 // for wizards, which summon only on a fast enough device.
-class HUDFPS : public Behaviour {
+class HUDFPS : public Behaviour, public HUDFPSShared {
 public:
     static constexpr const char* kTypeName = "HUDFPS";
     static void reflect(TypeBuilder<HUDFPS>& t) {
@@ -25,8 +26,6 @@ public:
     int frames = 0;
     float timeleft = 0;
     Ref<Text> _text;
-
-    static float fps;  // 0 until a meter has completed an interval
 
     void update() override;
 };

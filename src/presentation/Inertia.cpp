@@ -7,8 +7,6 @@
 
 namespace sl {
 
-Ref<Inertia> Inertia::Instance;
-
 void Inertia::awake() {
     dragging = false;
     Instance = Ref<Inertia>(this);

@@ -6,6 +6,7 @@
 #include "engine/ObjectRef.h"
 #include "engine/Touch.h"
 #include "engine/TypeRegistry.h"
+#include "engine/WorldValue.h"
 #include "presentation/InertiaInputMode.h"
 
 namespace sl {
@@ -16,6 +17,10 @@ class InputSystem;
 // object's x while refObject is what moves, so refObject must be this object or a parent of it.
 class Inertia : public Behaviour {
 public:
+    // Its statics, kept per world (World::state) at their values of program start.
+    struct State {
+        Ref<Inertia> Instance;
+    };
     static constexpr const char* kTypeName = "Inertia";
     static void reflect(TypeBuilder<Inertia>& t) {
         t.field("speed", &Inertia::speed)
@@ -44,7 +49,7 @@ public:
     InertiaInputMode inputMode = InertiaInputMode::Auto;
 
     // Replaced by each new instance, kept after it is destroyed.
-    static Ref<Inertia> Instance;
+    static constexpr auto Instance = worldValue<&State::Instance>;
 
     bool CameraNearEnemyCastle() const;
     bool CameraNearPlayerCastle() const;

@@ -2,8 +2,6 @@
 
 namespace sl {
 
-Ref<PlayerCastleVisuals> PlayerCastleVisuals::Instance;
-
 void PlayerCastleVisuals::awake() {
     Instance = Ref<PlayerCastleVisuals>(this);
 }

@@ -2,8 +2,6 @@
 
 namespace sl {
 
-Ref<SceneVisuals> SceneVisuals::Instance;
-
 void SceneVisuals::awake() {
     Instance = Ref<SceneVisuals>(this);
 }

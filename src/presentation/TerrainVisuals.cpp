@@ -5,10 +5,6 @@
 
 namespace sl {
 
-Color TerrainVisuals::_color{0, 0, 0, 0};
-float TerrainVisuals::_rotation = 0;
-bool TerrainVisuals::_initialSet = false;
-
 void TerrainVisuals::NewValues() {
     if (World* world = World::current())
         NewValues(world->random());

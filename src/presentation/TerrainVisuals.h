@@ -7,6 +7,7 @@
 #include "engine/Math.h"
 #include "engine/MeshRenderer.h"
 #include "engine/TypeRegistry.h"
+#include "engine/WorldValue.h"
 
 namespace sl {
 
@@ -16,6 +17,12 @@ class Random;
 // every later battle ground shows it until the next victory.
 class TerrainVisuals : public Behaviour {
 public:
+    // Its statics, kept per world (World::state) at their values of program start.
+    struct State {
+        Color _color{0, 0, 0, 0};
+        float _rotation = 0;  // degrees about the ground's own z axis
+        bool _initialSet = false;
+    };
     static constexpr const char* kTypeName = "TerrainVisuals";
     static void reflect(TypeBuilder<TerrainVisuals>& t) {
         t.field("_material", &TerrainVisuals::_material);
@@ -23,9 +30,9 @@ public:
 
     Ref<MeshRenderer> _material;  // the ground's renderer; unset: the one on this object
 
-    static Color _color;
-    static float _rotation;  // degrees about the ground's own z axis
-    static bool _initialSet;
+    static constexpr auto _color = worldValue<&State::_color>;
+    static constexpr auto _rotation = worldValue<&State::_rotation>;
+    static constexpr auto _initialSet = worldValue<&State::_initialSet>;
 
     // Draws a new tint and turn from the current world's generator.
     static void NewValues();

@@ -7,9 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "battle/Manager.h"
 #include "campaign/LocationInfo.h"
-#include "campaign/TutorialController.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/Cursor.h"
@@ -28,7 +26,9 @@
 #include "engine/Transform.h"
 #include "engine/World.h"
 #include "model/GameModel.h"
-#include "multiplayer/Mobile.h"
+#include "model/ManagerShared.h"
+#include "model/MobileShared.h"
+#include "model/TutorialControllerShared.h"
 #include "presentation/GameSounds.h"
 #include "presentation/PlayerCastleVisuals.h"
 #include "production/buttonStats.h"
@@ -81,11 +81,6 @@ void setLayerRecursively(Transform& t, int layer) {
 }
 
 }  // namespace
-
-Ref<CharacterManager> CharacterManager::Instance;
-Vec3 CharacterManager::clickedPos{0, 0, 0};
-ObjectRef CharacterManager::target;
-bool CharacterManager::selectionMode = false;
 
 void CharacterManager::reflect(TypeBuilder<CharacterManager>& t) {
     t.field("rectangleStyle", &CharacterManager::rectangleStyle)
@@ -322,9 +317,9 @@ void CharacterManager::AddCharacterToBuildQueue(std::int32_t characterIndex) {
     // The first mission: the campaign's zone, never the stored formation level.
     if (GameModel::IsFirstMission()) {
         if (characterIndex == 1)
-            ++TutorialController::TrainedSoldiers;
+            ++TutorialControllerShared::TrainedSoldiers;
         else if (characterIndex == 0)
-            ++TutorialController::TrainedGoldMiners;
+            ++TutorialControllerShared::TrainedGoldMiners;
     }
     playButtonSound();
     const Troop* paid = row(selectedUnit, "AddCharacterToBuildQueue");
@@ -425,7 +420,7 @@ GameObject* CharacterManager::createUnit(const Troop& troop, Vec3 position) {
 }
 
 void CharacterManager::SpawnCharacter() {
-    if (Manager::gameOver)
+    if (ManagerShared::gameOver)
         return;
     const Troop* troop = row(selectedUnit, "SpawnCharacter");
     if (!troop)
@@ -436,7 +431,7 @@ void CharacterManager::SpawnCharacter() {
         world().log().error("CharacterManager.SpawnCharacter: no player castle gate");
         return;
     }
-    if (!Manager::victory)
+    if (!ManagerShared::victory)
         playReadySound();
     GameObject* unit = createUnit(*troop, gate->position());
     if (!unit)
@@ -458,7 +453,7 @@ void CharacterManager::SpawnCharacter(Transform* slot) {
     char line[64];
     std::snprintf(line, sizeof line, "SpawnCharacter!%g", world().time().timeSinceLevelLoad);
     world().log().info(line);
-    if (Manager::gameOver)
+    if (ManagerShared::gameOver)
         return;
     if (!slot) {
         world().log().error("CharacterManager.SpawnCharacter: no slot");
@@ -472,7 +467,7 @@ void CharacterManager::SpawnCharacter(Transform* slot) {
         startCoroutine(GoldWarning());
         return;
     }
-    if (!Manager::victory)
+    if (!ManagerShared::victory)
         playReadySound();
     GameObject* unit = createUnit(*troop, slot->position());
     if (!unit)
@@ -554,9 +549,9 @@ void CharacterManager::selectCharacters() {
         setImageColor(selectButton.get(), kSelectionOn);
         Cursor::setCursor(world(), cursorTexture1, Vec2(0, 0), CursorMode::Auto);
         if (mobile) {
-            if (Mobile::deployMode)
+            if (MobileShared::deployMode)
                 world().callOperation(*mobile, "toggleDeployMode");
-            Mobile::camEnabled = false;
+            MobileShared::camEnabled = false;
         }
         return;
     }
@@ -569,7 +564,7 @@ void CharacterManager::selectCharacters() {
     }
     setShown(target, false);
     if (mobile)
-        Mobile::camEnabled = true;
+        MobileShared::camEnabled = true;
 }
 
 }  // namespace sl

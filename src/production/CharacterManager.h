@@ -11,6 +11,7 @@
 #include "engine/Task.h"
 #include "engine/TemplateRef.h"
 #include "engine/TypeRegistry.h"
+#include "engine/WorldValue.h"
 #include "model/Troop.h"
 
 namespace sl {
@@ -24,13 +25,20 @@ class buttonStats;
 // toggles unit-selection mode. Indices are rows of `troops`, not UnitTypes values.
 class CharacterManager : public Behaviour {
 public:
+    // Its statics, kept per world (World::state) at their values of program start.
+    struct State {
+        Ref<CharacterManager> Instance;
+        Vec3 clickedPos{0, 0, 0};
+        ObjectRef target;
+        bool selectionMode = false;
+    };
     static constexpr const char* kTypeName = "CharacterManager";
     static void reflect(TypeBuilder<CharacterManager>& t);
 
-    static Ref<CharacterManager> Instance;
-    static Vec3 clickedPos;
-    static ObjectRef target;
-    static bool selectionMode;
+    static constexpr auto Instance = worldValue<&State::Instance>;
+    static constexpr auto clickedPos = worldValue<&State::clickedPos>;
+    static constexpr auto target = worldValue<&State::target>;
+    static constexpr auto selectionMode = worldValue<&State::selectionMode>;
 
     static constexpr float kGoldWarningSeconds = 2.0f;
     static constexpr float kAddedGoldSeconds = 0.7f;

@@ -12,8 +12,6 @@
 
 namespace sl {
 
-Ref<UnitsSelectUI> UnitsSelectUI::Instance;
-
 void UnitsSelectUI::start() {
     Instance = this;
     const std::int32_t level = GameModel::Level();

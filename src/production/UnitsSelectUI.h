@@ -8,6 +8,7 @@
 #include "engine/ComponentRef.h"
 #include "engine/ObjectRef.h"
 #include "engine/TypeRegistry.h"
+#include "engine/WorldValue.h"
 
 namespace sl {
 
@@ -15,6 +16,10 @@ namespace sl {
 // and clears the selection squares before a new choice is marked.
 class UnitsSelectUI : public Behaviour {
 public:
+    // Its statics, kept per world (World::state) at their values of program start.
+    struct State {
+        Ref<UnitsSelectUI> Instance;
+    };
     static constexpr const char* kTypeName = "UnitsSelectUI";
     static void reflect(TypeBuilder<UnitsSelectUI>& t) {
         t.field("_unitsSelect", &UnitsSelectUI::_unitsSelect)
@@ -24,7 +29,7 @@ public:
         t.op("DisableAllSelectUI", &UnitsSelectUI::DisableAllSelectUI);
     }
 
-    static Ref<UnitsSelectUI> Instance;
+    static constexpr auto Instance = worldValue<&State::Instance>;
 
     std::vector<ObjectRef> _unitsSelect;   // selection squares
     std::vector<ObjectRef> _unitsButtons;  // in bar order

@@ -11,6 +11,7 @@
 #include "engine/World.h"
 #include "model/GameModel.h"
 #include "production/CharacterManager.h"
+#include "runner/CampaignAutoplay.h"
 #include "runner/FormationAutoplay.h"
 #include "units/Character.h"
 
@@ -132,6 +133,7 @@ void CastleAutoplay::decide(World& world, EventSystem& events) {
 GameAutoplay::GameAutoplay() {
     players_.push_back(std::make_unique<FormationAutoplay>());
     players_.push_back(std::make_unique<CastleAutoplay>());
+    players_.push_back(std::make_unique<CampaignAutoplay>());
 }
 
 GameAutoplay::~GameAutoplay() = default;

@@ -53,7 +53,8 @@ private:
     bool reported_ = false;
 };
 
-// Runs the formation player in "Game" and the castle player in "Castle".
+// Runs the formation player in "Game", the castle player in "Castle" and the campaign player on
+// the map and in the tutorial.
 class GameAutoplay : public AutoplayHook {
 public:
     GameAutoplay();

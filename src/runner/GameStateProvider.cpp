@@ -33,8 +33,8 @@ std::size_t count(const std::optional<GameModel::TroopList>& list) {
 }  // namespace
 
 void GameStateProvider::fill(World& world, TraceWriter::Fields& snapshot) {
-    World::Scope scope(world);  // the level lives in this world's preferences
-    snapshot["gold"] = GameModel::Gold;
+    World::Scope scope(world);  // the battle model and the level are this world's
+    snapshot["gold"] = GameModel::Gold();
     snapshot["level"] = GameModel::Level();
     snapshot["playerTactic"] = tacticName(GameModel::PlayerTactic);
     snapshot["opponentTactic"] = tacticName(GameModel::OpponentTactic);

@@ -1,8 +1,8 @@
 #include "units/Castle.h"
 
-#include "battle/Manager.h"
 #include "engine/World.h"
 #include "model/GameFactory.h"
+#include "model/ManagerShared.h"
 
 namespace sl {
 
@@ -21,7 +21,7 @@ void Castle::update() {
     }
     GameFactory::CreateGameObject("Game/Explosion", position + Vec3(0, 3, 0));
     if (_victoryOnDestroy && gameObject().compareTag("Enemy Castle"))
-        Manager::victory = true;
+        ManagerShared::victory = true;
     world().destroy(gameObject());
 }
 

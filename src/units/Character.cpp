@@ -4,14 +4,14 @@
 #include <cmath>
 #include <limits>
 
-#include "battle/Manager.h"
 #include "engine/Camera.h"
 #include "engine/Image.h"
 #include "engine/Slider.h"
 #include "engine/World.h"
+#include "model/HUDFPSShared.h"
+#include "model/ManagerShared.h"
 #include "presentation/EnemyCastleVisuals.h"
 #include "presentation/GameSounds.h"
-#include "presentation/HUDFPS.h"
 #include "presentation/PlayerCastleVisuals.h"
 #include "units/Castle.h"
 #include "units/GoldResource.h"
@@ -131,7 +131,7 @@ GameEvent& Character::idleEvent() const {
 }
 
 GameModel::TroopList* Character::opponentsList() {
-    auto& list = _isEnemy ? GameModel::PlayerAllUnits : GameModel::EnemyAllUnits;
+    auto& list = _isEnemy ? GameModel::PlayerAllUnits() : GameModel::EnemyAllUnits();
     if (!list) {
         world().log().error("\"" + gameObject().name() +
                             "\" scans for enemies before GameModel::InitGame");
@@ -390,7 +390,7 @@ void Character::die() {
         sounds->PlaySplatSounds(position);
     listAsCollector(false);
     if (_isEnemy) {
-        ++Manager::enemiesKilled;
+        ++ManagerShared::enemiesKilled;
         GameModel::RegisterEnemyTroopDeath(&transform());
     } else {
         GameModel::RegisterPlayerTroopDeath(&transform());
@@ -748,7 +748,7 @@ Task Character::spawnSkeletons() {
             const bool targetAway =
                 !hasLiveTarget() || distanceTo(currentTarget) >= minAttackDistance;
             // Summoning adds units; a device already below 15 frames per second gets none.
-            if (HUDFPS::fps > 14 && calm && targetAway)
+            if (HUDFPSShared::fps > 14 && calm && targetAway)
                 break;
             co_await WaitForSeconds{newSkeletonsWaitTime};
         }

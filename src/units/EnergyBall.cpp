@@ -15,7 +15,7 @@ const Vec3 kAimOffset(0, 2, 0);
 }  // namespace
 
 void EnergyBall::findCurrentTarget() {
-    const auto& list = _isEnemy ? GameModel::PlayerAllUnits : GameModel::EnemyAllUnits;
+    const auto& list = _isEnemy ? GameModel::PlayerAllUnits() : GameModel::EnemyAllUnits();
     if (!list)
         return;
     currentTarget = world().system<TargetSearchSystem>().nearestScan(*list, transform().position(),

@@ -40,21 +40,20 @@ class VictoryRules : public ::testing::TestWithParam<RuleCase> {};
 
 INSTANTIATE_TEST_SUITE_P(
     KillsTimeAndCastle, VictoryRules,
-    ::testing::Values(
-        RuleCase{"castle standing", true, 0, 0, 50, 500, 1, false},
-        RuleCase{"castle down", true, 0, 0, 0, 1, 0, true},
-        RuleCase{"K3 T0, two kills", false, 3, 0, 2, 500, 100, false},
-        RuleCase{"K3 T0, three kills", false, 3, 0, 3, 0.1f, 100, true},
-        RuleCase{"K3 T0, a jump from 2 to 4", false, 3, 0, 4, 0.1f, 100, true},
-        RuleCase{"K3 T60, kills early", false, 3, 60, 3, 10, 100, false},
-        RuleCase{"K3 T60, exactly 60 s", false, 3, 60, 3, 60, 100, false},
-        RuleCase{"K3 T60, both", false, 3, 60, 3, 60.5f, 100, true},
-        RuleCase{"K3 T60, time without kills", false, 3, 60, 2, 600, 100, false},
-        RuleCase{"K0 T60, before", false, 0, 60, 40, 59, 100, false},
-        RuleCase{"K0 T60, after", false, 0, 60, 0, 60.1f, 100, true},
-        RuleCase{"castle and kills: the kills win too", true, 3, 0, 3, 1, 100, true},
-        RuleCase{"no objective at all", false, 0, 0, 1000, 100000, 0, false},
-        RuleCase{"negative counts are none", false, -5, -1, 1000, 100000, 0, false}));
+    ::testing::Values(RuleCase{"castle standing", true, 0, 0, 50, 500, 1, false},
+                      RuleCase{"castle down", true, 0, 0, 0, 1, 0, true},
+                      RuleCase{"K3 T0, two kills", false, 3, 0, 2, 500, 100, false},
+                      RuleCase{"K3 T0, three kills", false, 3, 0, 3, 0.1f, 100, true},
+                      RuleCase{"K3 T0, a jump from 2 to 4", false, 3, 0, 4, 0.1f, 100, true},
+                      RuleCase{"K3 T60, kills early", false, 3, 60, 3, 10, 100, false},
+                      RuleCase{"K3 T60, exactly 60 s", false, 3, 60, 3, 60, 100, false},
+                      RuleCase{"K3 T60, both", false, 3, 60, 3, 60.5f, 100, true},
+                      RuleCase{"K3 T60, time without kills", false, 3, 60, 2, 600, 100, false},
+                      RuleCase{"K0 T60, before", false, 0, 60, 40, 59, 100, false},
+                      RuleCase{"K0 T60, after", false, 0, 60, 0, 60.1f, 100, true},
+                      RuleCase{"castle and kills: the kills win too", true, 3, 0, 3, 1, 100, true},
+                      RuleCase{"no objective at all", false, 0, 0, 1000, 100000, 0, false},
+                      RuleCase{"negative counts are none", false, -5, -1, 1000, 100000, 0, false}));
 
 TEST_P(VictoryRules, DecideTheMission) {
     const RuleCase& c = GetParam();
@@ -133,7 +132,8 @@ TEST(Objectives, TheTableReadsAndRefusesBadEntries) {
     EXPECT_EQ(errors.size(), 1u);
 }
 
-// ---- The scene -----------------------------------------------------------------------------------
+// ---- The scene
+// -----------------------------------------------------------------------------------
 
 // The "Castle" scene on the game's own data, started for a mission record.
 class CastleScene : public ::testing::Test {
@@ -151,9 +151,7 @@ protected:
         world.log().addListener([this](LogLevel level, std::string_view text) {
             (level >= LogLevel::Error ? errors : lines).emplace_back(text);
         });
-        GameModel::ResetForTests();
     }
-    ~CastleScene() override { GameModel::ResetForTests(); }
 
     Manager& play(std::shared_ptr<LocationInfo> record = nullptr, std::int32_t zone = 0,
                   std::int32_t location = 1) {
@@ -210,14 +208,34 @@ protected:
 
 TEST_F(CastleScene, ProvidesEveryNameTheBattleLooksUp) {
     play();
-    for (const char* name :
-         {"Manager", "Character panel", "Show/hide units", "Show/hide minimap",
-          "Amount of units label", "Player castle strength text", "Enemy castle strength text",
-          "Player castle strength bar", "Enemy castle strength bar", "Start panel",
-          "Game over panel", "Victory panel", "Game panel", "Mission", "Mission text",
-          "Character buttons", "gold text", "added gold text", "gold warning",
-          "Character selection button", "Loading bar", "Bomb button", "Bomb range", "Minimap",
-          "Attack button", "Defend button", "Surrender button", "GameController"}) {
+    for (const char* name : {"Manager",
+                             "Character panel",
+                             "Show/hide units",
+                             "Show/hide minimap",
+                             "Amount of units label",
+                             "Player castle strength text",
+                             "Enemy castle strength text",
+                             "Player castle strength bar",
+                             "Enemy castle strength bar",
+                             "Start panel",
+                             "Game over panel",
+                             "Victory panel",
+                             "Game panel",
+                             "Mission",
+                             "Mission text",
+                             "Character buttons",
+                             "gold text",
+                             "added gold text",
+                             "gold warning",
+                             "Character selection button",
+                             "Loading bar",
+                             "Bomb button",
+                             "Bomb range",
+                             "Minimap",
+                             "Attack button",
+                             "Defend button",
+                             "Surrender button",
+                             "GameController"}) {
         EXPECT_TRUE(named(name)) << name;
     }
     for (const char* tag : {"Player Castle", "Enemy Castle", "Enemy spawn position", "MainCamera"})

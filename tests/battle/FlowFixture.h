@@ -42,15 +42,6 @@ protected:
         world.log().addListener(
             [this](LogLevel, std::string_view text) { infos.emplace_back(text); });
         world.addSceneListener([this](const std::string& name) { scenes.push_back(name); });
-        resetStatics();
-    }
-    ~FlowTest() override { resetStatics(); }
-
-    static void resetStatics() {
-        GameModel::ResetForTests();
-        GameUI::Instance.reset();
-        NotificationUI::Instance.reset();
-        FormationButtonsVisuals::Instance.reset();
     }
 
     template <class T>

@@ -36,9 +36,7 @@ protected:
             if (level >= LogLevel::Error)
                 errors.emplace_back(text);
         });
-        GameModel::ResetForTests();
     }
-    ~GameScene() override { GameModel::ResetForTests(); }
 
     GameObject* named(const std::string& name) const {
         for (GameObject* o : world.objects()) {

@@ -26,12 +26,6 @@ protected:
         world.log().addListener([this](LogLevel level, std::string_view text) {
             (level == LogLevel::Error ? errors : infos).emplace_back(text);
         });
-        GameModel::ResetForTests();
-        UnitsRegistry::UnitsInfo.clear();
-    }
-    ~ModelTest() override {
-        GameModel::ResetForTests();
-        UnitsRegistry::UnitsInfo.clear();
     }
 };
 

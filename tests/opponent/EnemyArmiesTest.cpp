@@ -52,11 +52,8 @@ protected:
     void SetUp() override {
         world.log().setStderrEnabled(false);
         registerGameTypes(world.types());
-        GameModel::ResetForTests();
         UnitsRegistry::Init();
     }
-    void TearDown() override { GameModel::ResetForTests(); }
-
     // The spawn points of a level's army, placed where the battle puts it.
     std::vector<EnemySpawnPoint*> place(int level) {
         GameObject* army = world.instantiate(armyPath(level), Vec3(0, 0, 0));

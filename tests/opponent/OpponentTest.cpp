@@ -30,14 +30,11 @@ protected:
         world.log().setStderrEnabled(false);
         world.time().fixedStep = 1.0f / 60.0f;
         registerGameTypes(world.types());
-        GameModel::ResetForTests();
         UnitsRegistry::Init();
         GameModel::InitGame();
         gAttackOrders = 0;
         GameModel::OnOpponentAttackStart.subscribe(&countAttack);
     }
-    void TearDown() override { GameModel::ResetForTests(); }
-
     void frames(int n) {
         for (int i = 0; i < n; ++i)
             world.step(0);

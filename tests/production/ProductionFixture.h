@@ -51,27 +51,7 @@ protected:
         world.log().addListener([this](LogLevel level, std::string_view text) {
             (level == LogLevel::Error ? errors : infos).emplace_back(text);
         });
-        resetStatics();
         GameModel::InitGame();
-    }
-    ~ProductionTest() override { resetStatics(); }
-
-    static void resetStatics() {
-        GameModel::ResetForTests();
-        Manager::gameOver = false;
-        Manager::victory = false;
-        TutorialController::TrainedGoldMiners = 0;
-        TutorialController::TrainedSoldiers = 0;
-        CharacterManager::Instance.reset();
-        CharacterManager::target.reset();
-        CharacterManager::selectionMode = false;
-        UnitsSelectUI::Instance.reset();
-        FormationButtonsVisuals::Instance.reset();
-        NotificationUI::Instance.reset();
-        PlayerCastleVisuals::Instance.reset();
-        GameSounds::Instance.reset();
-        Mobile::camEnabled = true;
-        Mobile::deployMode = false;
     }
 
     void frames(int n) {

@@ -71,7 +71,6 @@ TEST(ScenarioRunnerTest, SnapshotReadsTheBattleModel) {
     EXPECT_EQ(snaps[0]["playerTroops"], 0);
     EXPECT_EQ(snaps[0]["enemyTroops"], 0);
     EXPECT_EQ(snaps[0]["units"], json::array());
-    GameModel::ResetForTests();
 }
 
 TEST(ScenarioRunnerTest, WaitAndFramesAdvanceGameTimeByWholeFrames) {

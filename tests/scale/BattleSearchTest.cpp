@@ -31,16 +31,6 @@ constexpr std::array<const char*, 9> kKinds{"UnarmedKnight", "ShieldKnight", "Ar
                                             "Goblin",        "Cavalry",      "Bot",
                                             "Giant",         "Wizard",       "BotAlien"};
 
-void resetStatics() {
-    GameModel::ResetForTests();
-    Manager::enemiesKilled = 0;
-    Manager::victory = false;
-    HUDFPS::fps = 60;  // wizards summon: skeletons join mid-battle
-    PlayerCastleVisuals::Instance.reset();
-    EnemyCastleVisuals::Instance.reset();
-    GameSounds::Instance.reset();
-}
-
 // Runs its hook in update(), in its place among the units' updates, so what it does lands
 // between their scans of the same frame.
 class MidFrameHook : public Behaviour {
@@ -107,11 +97,11 @@ std::uint64_t digest(const World& world) {
 // list.
 // With more than one worker, passes are shared out even over a few agents.
 Outcome runBattle(std::uint32_t seed, int perSide, TargetSearch mode, unsigned workers = 1) {
-    resetStatics();
     Outcome out;
     {
         World world(WorldOptions{SIEGELINE_ASSETS_DIR, seed});
         World::Scope scope(world);
+        HUDFPS::fps = 60;  // wizards summon: skeletons join mid-battle
         registerGameTypes(world.types());
         world.types().add<MidFrameHook>();
         world.log().setStderrEnabled(false);
@@ -247,7 +237,6 @@ Outcome runBattle(std::uint32_t seed, int perSide, TargetSearch mode, unsigned w
         out.scans = search.counters();
         out.sharedPasses = pool.sharedPasses();
     }
-    resetStatics();
     return out;
 }
 

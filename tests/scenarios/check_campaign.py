@@ -4,6 +4,7 @@
 Usage: check_campaign.py GAME SCRIPTS WORKDIR SCENARIO
 """
 
+import json
 import os
 import subprocess
 import sys
@@ -163,6 +164,30 @@ def check_castle_tutorial(game, scripts, work):
     expect(not active(swipe, "Tutorial text panel") and not active(swipe, "Swipe right arrow"),
            swipe["objects"])
     expect(active(swipe, "Game panel") and active(swipe, "Tactic buttons"), swipe["objects"])
+
+
+def check_campaign_autoplay(game, scripts, work):
+    # From the map on a fresh device: the tutorial mission is played through and won, and the map
+    # then offers the next one.
+    run = Run(game, scripts, work, "campaign-autoplay", "--scene", "Map", "--autoplay",
+              "--max-seconds", "420")
+    ran_clean(run)
+    texts = [l["text"] for l in run.kind("log")]
+    expect("autoplay: mission 0_0" in texts, "the first mission is pressed")
+    won = [t for t in texts if t.startswith("Castle battle won")]
+    expect(won, "the tutorial mission is won: %s" % [t for t in texts if "Castle battle" in t])
+    expect(texts.index("autoplay: mission 0_1") > texts.index(won[0]), "then the next mission")
+    scenes = [s["name"] for s in run.kind("scene")]
+    expect(scenes[:4] == ["Map", "Castle", "Map", "Castle"], scenes)
+    # With The Levant just opened: its notice is closed first, then Northumbria goes on.
+    again = Run(game, scripts, work, "campaign-autoplay-notice", "--scene", "Map", "--autoplay",
+                "--max-seconds", "2", *completed(*ZONE0[:5]))
+    ran_clean(again)
+    texts = [l["text"] for l in again.kind("log")]
+    expect("autoplay: mission 0_5" in texts, texts)
+    with open(again.prefs_path, encoding="utf-8") as f:
+        prefs = json.load(f)
+    expect(prefs["ints"].get("ZONE_UNLOCKED_NOTIFICATION_SHOWED1") == 1, "the notice was closed: %s" % prefs)
 
 
 def main():

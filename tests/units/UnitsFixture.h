@@ -35,19 +35,7 @@ protected:
         world.log().addListener([this](LogLevel level, std::string_view text) {
             (level == LogLevel::Error ? errors : lines).emplace_back(text);
         });
-        resetStatics();
         GameModel::InitGame();
-    }
-    ~UnitsTest() override { resetStatics(); }
-
-    static void resetStatics() {
-        GameModel::ResetForTests();
-        Manager::enemiesKilled = 0;
-        Manager::victory = false;
-        HUDFPS::fps = 0;
-        PlayerCastleVisuals::Instance.reset();
-        EnemyCastleVisuals::Instance.reset();
-        GameSounds::Instance.reset();
     }
 
     // A unit of `kind` created and registered as a producer does; it stands still unless told
