@@ -215,8 +215,8 @@ bool EventSystem::isPointerOverUI(int pointerId) const {
 }
 
 void EventSystem::beginFrame(World& world) {
-    InputSystem& input = world.system<InputSystem>();
-    input.readFrame(world);
+    // Input has read this frame already: it runs first (World::addEngineSystems).
+    const InputSystem& input = world.system<InputSystem>();
     rebuild(world);
 
     for (Pointer& p : pointers_)

@@ -4,7 +4,16 @@
 #include <atomic>
 #include <chrono>
 
+#include "engine/AnimatorSystem.h"
+#include "engine/AudioSystem.h"
+#include "engine/CameraSystem.h"
 #include "engine/EngineTypes.h"
+#include "engine/EventSystem.h"
+#include "engine/InputSystem.h"
+#include "engine/NavigationSystem.h"
+#include "engine/ParticleSystemSystem.h"
+#include "engine/PhysicsSystem.h"
+#include "engine/RenderSettingsSystem.h"
 #include "engine/TemplatePaths.h"
 
 namespace sl {
@@ -37,6 +46,23 @@ World::Scope::~Scope() {
 
 namespace {
 
+// The one place that orders the engine's systems: within each phase of a frame they run in this
+// order. Input is read before the pointer events made from it; physics steps; after update() agents
+// move, then animators and particles advance; sound starts after lateUpdate(). Systems of the
+// layers above (target search, platform services, network) follow these, in the order first asked
+// for.
+void addEngineSystems(World& world) {
+    world.system<InputSystem>();
+    world.system<EventSystem>();
+    world.system<PhysicsSystem>();
+    world.system<NavigationSystem>();
+    world.system<AnimatorSystem>();
+    world.system<ParticleSystemSystem>();
+    world.system<AudioSystem>();
+    world.system<CameraSystem>();
+    world.system<RenderSettingsSystem>();
+}
+
 std::uint32_t nextWorldIndex() {
     // Only ever counts up, so an id of a world gone can never be answered by a later one.
     static std::atomic<std::uint32_t> next{1};
@@ -55,6 +81,7 @@ World::World(WorldOptions options)
                                 std::chrono::steady_clock::now().time_since_epoch().count());
     random_.seed(seed);
     registerEngineTypes(types_);
+    addEngineSystems(*this);
     if (!current_)
         current_ = this;
 }

@@ -175,74 +175,67 @@ std::optional<ObjectRef> TargetSearchSystem::indexedNearestScan(const TargetInde
 // ---- Choosing the search
 // -------------------------------------------------------------------------
 
-ObjectRef TargetSearchSystem::attackScan(const TroopList& opponents, Vec3 own,
-                                         const ObjectRef& current) {
+namespace {
+
+bool sameScan(const ObjectRef& a, const ObjectRef& b) {
+    return a == b;
+}
+bool sameScan(const TargetSearchSystem::DefenceScan& a, const TargetSearchSystem::DefenceScan& b) {
+    return a.target == b.target && a.enemyNear == b.enemyNear;
+}
+const ObjectRef& targetOf(const ObjectRef& scan) {
+    return scan;
+}
+const ObjectRef& targetOf(const TargetSearchSystem::DefenceScan& scan) {
+    return scan.target;
+}
+
+}  // namespace
+
+template <class Result, class Indexed, class Literal>
+Result TargetSearchSystem::dispatch(const char* scan, const TroopList& opponents, Vec3 own,
+                                    Indexed indexed, Literal literal) {
     const TargetIndex* index = mode_ == TargetSearch::Literal ? nullptr : indexFor(opponents);
-    if (!index) {
-        ++counters_.literal;
-        return literalAttackScan(opponents, own, current);
-    }
-    const std::optional<ObjectRef> found = indexedAttackScan(*index, own, current);
+    const std::optional<Result> found = index ? indexed(*index) : std::nullopt;
     if (!found) {
         ++counters_.literal;
-        return literalAttackScan(opponents, own, current);
+        return literal();
     }
     ++counters_.indexed;
-    const ObjectRef& indexed = *found;
     if (mode_ == TargetSearch::Checked) {
-        const ObjectRef walked = literalAttackScan(opponents, own, current);
-        if (!(walked == indexed))
-            reportMismatch("attack", own, walked, indexed);
+        const Result walked = literal();
+        if (!sameScan(walked, *found))
+            reportMismatch(scan, own, targetOf(walked), targetOf(*found));
         return walked;
     }
-    return indexed;
+    return *found;
+}
+
+ObjectRef TargetSearchSystem::attackScan(const TroopList& opponents, Vec3 own,
+                                         const ObjectRef& current) {
+    return dispatch<ObjectRef>(
+        "attack", opponents, own,
+        [&](const TargetIndex& index) { return indexedAttackScan(index, own, current); },
+        [&] { return literalAttackScan(opponents, own, current); });
 }
 
 TargetSearchSystem::DefenceScan TargetSearchSystem::defenceScan(const TroopList& opponents,
                                                                 Vec3 own,
                                                                 const ObjectRef& current) {
-    const TargetIndex* index = mode_ == TargetSearch::Literal ? nullptr : indexFor(opponents);
-    if (!index) {
-        ++counters_.literal;
-        return literalDefenceScan(opponents, own, current);
-    }
-    const std::optional<DefenceScan> found = indexedDefenceScan(opponents, *index, own, current);
-    if (!found) {
-        ++counters_.literal;
-        return literalDefenceScan(opponents, own, current);
-    }
-    ++counters_.indexed;
-    const DefenceScan& indexed = *found;
-    if (mode_ == TargetSearch::Checked) {
-        const DefenceScan walked = literalDefenceScan(opponents, own, current);
-        if (!(walked.target == indexed.target) || walked.enemyNear != indexed.enemyNear)
-            reportMismatch("defence", own, walked.target, indexed.target);
-        return walked;
-    }
-    return indexed;
+    return dispatch<DefenceScan>(
+        "defence", opponents, own,
+        [&](const TargetIndex& index) {
+            return indexedDefenceScan(opponents, index, own, current);
+        },
+        [&] { return literalDefenceScan(opponents, own, current); });
 }
 
 ObjectRef TargetSearchSystem::nearestScan(const TroopList& opponents, Vec3 own,
                                           const ObjectRef& current) {
-    const TargetIndex* index = mode_ == TargetSearch::Literal ? nullptr : indexFor(opponents);
-    if (!index) {
-        ++counters_.literal;
-        return literalNearestScan(opponents, own, current);
-    }
-    const std::optional<ObjectRef> found = indexedNearestScan(*index, own, current);
-    if (!found) {
-        ++counters_.literal;
-        return literalNearestScan(opponents, own, current);
-    }
-    ++counters_.indexed;
-    const ObjectRef& indexed = *found;
-    if (mode_ == TargetSearch::Checked) {
-        const ObjectRef walked = literalNearestScan(opponents, own, current);
-        if (!(walked == indexed))
-            reportMismatch("nearest", own, walked, indexed);
-        return walked;
-    }
-    return indexed;
+    return dispatch<ObjectRef>(
+        "nearest", opponents, own,
+        [&](const TargetIndex& index) { return indexedNearestScan(index, own, current); },
+        [&] { return literalNearestScan(opponents, own, current); });
 }
 
 void TargetSearchSystem::reportMismatch(const char* scan, Vec3 own, const ObjectRef& walked,

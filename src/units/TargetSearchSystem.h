@@ -88,6 +88,11 @@ private:
                                                   const ObjectRef& current);
     std::optional<ObjectRef> indexedNearestScan(const TargetIndex& index, Vec3 own,
                                                 const ObjectRef& current);
+    // Every scan's one choice of way: the walk in Literal mode, with no index or where the index
+    // cannot answer; the index otherwise, checked against the walk in Checked mode.
+    template <class Result, class Indexed, class Literal>
+    Result dispatch(const char* scan, const TroopList& opponents, Vec3 own, Indexed indexed,
+                    Literal literal);
     void reportMismatch(const char* scan, Vec3 own, const ObjectRef& walked,
                         const ObjectRef& indexed);
 

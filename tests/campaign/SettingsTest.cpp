@@ -226,11 +226,13 @@ TEST_F(SettingsTest, OpeningPausesTheSinglePlayerGameAndClosingResumesIt) {
 
 TEST_F(SettingsTest, EachTabShowsItsOwnPageOnly) {
     start();
-    using Op = void (Settings::*)();
-    const Op tabs[] = {&Settings::GeneralPanelActive, &Settings::MusicPanelActive,
-                       &Settings::LightningPanelActive, &Settings::CameraPanelActive};
+    // Plain functions rather than member pointers: GCC's UBSan misreads a member-pointer call here.
+    using Op = void (*)(Settings&);
+    const Op tabs[] = {
+        [](Settings& s) { s.GeneralPanelActive(); }, [](Settings& s) { s.MusicPanelActive(); },
+        [](Settings& s) { s.LightningPanelActive(); }, [](Settings& s) { s.CameraPanelActive(); }};
     for (std::size_t i = 0; i < 4; ++i) {
-        (settings->*tabs[i])();
+        tabs[i](*settings);
         for (std::size_t j = 0; j < 4; ++j)
             EXPECT_EQ(pages[j]->activeSelf(), i == j) << i << " " << j;
     }
@@ -238,17 +240,17 @@ TEST_F(SettingsTest, EachTabShowsItsOwnPageOnly) {
 
 TEST_F(SettingsTest, BackToMapAndRestartLoadTheirScenes) {
     struct Case {
-        void (Settings::*press)();
+        void (*press)(Settings&);
         const char* scene;
     };
+    const auto restart = [](Settings& s) { s.ButtonRestart(); };
+    const auto backToMap = [](Settings& s) { s.ButtonBackToMap(); };
     ASSERT_TRUE(world.loadSceneNow("Outro1"));  // any scene: a restart plays it again
-    for (const Case& c :
-         {Case{&Settings::ButtonRestart, "Outro1"}, Case{&Settings::ButtonBackToMap, "Map"},
-          Case{&Settings::ButtonRestart, "Map"}}) {
+    for (const Case& c : {Case{restart, "Outro1"}, Case{backToMap, "Map"}, Case{restart, "Map"}}) {
         scenes.clear();
         start();
         settings->openSettingsMenu();
-        (settings->*c.press)();
+        c.press(*settings);
         EXPECT_TRUE(grey->activeSelf());
         world.step(1.0f / 60);
         EXPECT_EQ(scenes, std::vector<std::string>{c.scene});

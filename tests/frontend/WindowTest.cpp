@@ -4,34 +4,12 @@
 #include <string>
 
 #include "frontend/Window.h"
+#include "support/NoDisplay.h"
 
 namespace sl::frontend {
 namespace {
 
-// Hides every display from the window for one test.
-class NoDisplay {
-public:
-    NoDisplay() {
-        for (int i = 0; i < 3; ++i) {
-            const char* v = std::getenv(kNames[i]);
-            _had[i] = v != nullptr;
-            _old[i] = v != nullptr ? v : "";
-            unsetenv(kNames[i]);
-        }
-    }
-    ~NoDisplay() {
-        for (int i = 0; i < 3; ++i) {
-            if (_had[i]) {
-                setenv(kNames[i], _old[i].c_str(), 1);
-            }
-        }
-    }
-
-private:
-    static constexpr const char* kNames[3] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
-    bool _had[3] = {};
-    std::string _old[3];
-};
+using NoDisplay = test::NoDisplay;
 
 TEST(Window, WithoutADisplayOpenFailsWithAClearMessage) {
     NoDisplay noDisplay;

@@ -6,34 +6,12 @@
 
 #include "frontend/WindowedGame.h"
 #include "runner/RunnerOptions.h"
+#include "support/NoDisplay.h"
 
 namespace sl::frontend {
 namespace {
 
-// Takes every display away for one test.
-class WithoutDisplay {
-public:
-    WithoutDisplay() {
-        for (int i = 0; i < 3; ++i) {
-            const char* v = std::getenv(kNames[i]);
-            _had[i] = v != nullptr;
-            _old[i] = v != nullptr ? v : "";
-            unsetenv(kNames[i]);
-        }
-    }
-    ~WithoutDisplay() {
-        for (int i = 0; i < 3; ++i) {
-            if (_had[i]) {
-                setenv(kNames[i], _old[i].c_str(), 1);
-            }
-        }
-    }
-
-private:
-    static constexpr const char* kNames[3] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
-    bool _had[3] = {};
-    std::string _old[3];
-};
+using WithoutDisplay = test::NoDisplay;
 
 TEST(WindowedGame, WithoutADisplayOneLinePointsToHeadless) {
     WithoutDisplay none;

@@ -3,7 +3,7 @@
 #include "ModelFixture.h"
 #include "model/Troop.h"
 #include "model/UnitLookupError.h"
-#include "model/troop.h"
+#include "model/TwoPlayerTroop.h"
 
 namespace sl::test {
 namespace {
