@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test; then the same under AddressSanitizer and UBSan.
+# Builds everything and runs every test; then the same under AddressSanitizer and UBSan; then a
+# short run of each fuzz target (SIEGELINE_SKIP_FUZZ=1 skips it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -13,6 +14,6 @@ if [ "${SIEGELINE_SKIP_SANITIZERS:-0}" != "1" ]; then
     ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE nosan
 fi
 if [ "${SIEGELINE_SKIP_FUZZ:-0}" != "1" ]; then
-    # A short, bounded pass of the network message fuzz target.
-    SIEGELINE_JOBS="$jobs" bash scripts/fuzz.sh 30
+    # A short, bounded pass of every fuzz target (10 s each).
+    SIEGELINE_JOBS="$jobs" bash scripts/fuzz.sh 10
 fi

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,11 +15,13 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <optional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/JsonReader.h"
 #include "engine/Log.h"
 
 namespace sl {
@@ -36,10 +39,6 @@ constexpr const char* kStringsSection = "strings";
 constexpr const char* kNaN = "NaN";
 constexpr const char* kInfinity = "Infinity";
 constexpr const char* kMinusInfinity = "-Infinity";
-
-std::string tempPathFor(const std::string& path) {
-    return path + ".tmp";
-}
 
 std::string errnoText(int error) {
     return std::strerror(error);
@@ -84,47 +83,57 @@ std::optional<std::int32_t> intFrom(const Json& value) {
     return std::nullopt;
 }
 
-// Fills `out` from the file's text, or says what is wrong with it.
-bool parse(const std::string& text, Preferences::Entries& out, std::string& problem) {
-    const Json root = Json::parse(text, nullptr, false);
-    if (root.is_discarded()) {
-        problem = "not valid JSON";
+// Fills `out` with every good entry of the file's text; `dropped` gets a line for each bad one,
+// naming it. False (with the problem) when the text is not a JSON object at all.
+bool parse(const std::string& text, Preferences::Entries& out, std::vector<std::string>& dropped,
+           std::string& problem) {
+    Json root;
+    if (!JsonReader::parse(text, root, problem)) {
         return false;
     }
     if (!root.is_object()) {
         problem = "not a JSON object";
         return false;
     }
+    std::map<std::string, int, std::less<>> seen;
     for (const auto& [section, members] : root.items()) {
         if (section != kIntsSection && section != kFloatsSection && section != kStringsSection) {
-            problem = "unknown member '" + section + "'";
-            return false;
+            dropped.push_back("unknown section '" + section + "'");
+            continue;
         }
         if (!members.is_object()) {
-            problem = "'" + section + "' is not an object";
-            return false;
+            dropped.push_back("section '" + section + "', which is not an object");
+            continue;
         }
         for (const auto& [key, value] : members.items()) {
             std::optional<Preferences::Value> typed;
+            const char* expected = "a string";
             if (section == kIntsSection) {
+                expected = "a whole number from -2147483648 to 2147483647";
                 if (auto i = intFrom(value)) {
                     typed = *i;
                 }
             } else if (section == kFloatsSection) {
+                expected = "a float, \"NaN\", \"Infinity\" or \"-Infinity\"";
                 if (auto f = floatFrom(value)) {
                     typed = *f;
                 }
             } else if (value.is_string()) {
                 typed = value.get<std::string>();
             }
+            ++seen[key];
             if (!typed) {
-                problem = "bad value for '" + key + "' in '" + section + "'";
-                return false;
+                dropped.push_back("'" + key + "' in '" + section + "' (not " + expected + ")");
+                continue;
             }
-            if (!out.emplace(key, std::move(*typed)).second) {
-                problem = "key '" + key + "' given twice";
-                return false;
-            }
+            out.emplace(key, std::move(*typed));
+        }
+    }
+    // A key in two sections has no one value to keep.
+    for (const auto& [key, count] : seen) {
+        if (count > 1) {
+            out.erase(key);
+            dropped.push_back("'" + key + "' (given more than once)");
         }
     }
     return true;
@@ -193,58 +202,179 @@ std::string utcStamp() {
     return text;
 }
 
+fs::path folderOf(const std::string& file) {
+    fs::path directory = fs::path(file).parent_path();
+    return directory.empty() ? fs::path(".") : directory;
+}
+
+// Where a path leads once every symbolic link on it is followed (a link may point at a file
+// that does not exist yet). A loop stops after a while, still at a link.
+std::string followLinks(const std::string& path) {
+    fs::path at = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(at, error)) || error) {
+            break;
+        }
+        const fs::path target = fs::read_symlink(at, error);
+        if (error) {
+            break;
+        }
+        at = target.is_absolute() ? target : at.parent_path() / target;
+    }
+    return at.string();
+}
+
+// A per-process name, so that no instance ever writes into another's half-written file.
+std::string tempPathFor(const std::string& file) {
+    return file + ".tmp." + std::to_string(::getpid());
+}
+
+// An exclusive lock on the folder holding the file, for as long as this lives. The folder, not
+// the file, because a save replaces the file. The kernel drops it when the process dies.
+class FolderLock {
+public:
+    explicit FolderLock(const fs::path& folder)
+        : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (fd_ < 0) {
+            return;
+        }
+        int result;
+        do {
+            result = ::flock(fd_, LOCK_EX);
+        } while (result != 0 && errno == EINTR);
+        held_ = result == 0;
+    }
+    ~FolderLock() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+    bool held() const { return held_; }
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+    bool held_ = false;
+};
+
+// Temporary files of saves that never finished; only called with the lock held, when no save
+// can be under way.
+void removeStaleTemps(const std::string& file) {
+    const fs::path folder = folderOf(file);
+    const std::string prefix = fs::path(file).filename().string() + ".tmp";
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) == 0) {
+            std::error_code ignored;
+            fs::remove(it->path(), ignored);
+        }
+    }
+}
+
 }  // namespace
 
 bool Preferences::open(const std::string& path, Log& log) {
     log_ = &log;
     path_ = path;
+    file_.clear();
     values_.clear();
+    changes_.clear();
+    cleared_ = false;
     unsaved_ = false;
     if (path_.empty()) {
         return true;
     }
-    // A temporary file left by a crash is never the real content.
-    std::error_code ignored;
-    fs::remove(tempPathFor(path_), ignored);
-
-    std::error_code error;
-    const fs::file_status status = fs::status(path_, error);
-    if (status.type() == fs::file_type::not_found) {
-        return true;
+    file_ = followLinks(path_);
+    const FolderLock lock(folderOf(file_));
+    if (lock.held()) {
+        removeStaleTemps(file_);
     }
-    std::string problem;
-    std::string text;
     Entries loaded;
-    if (error) {
-        problem = "cannot reach it: " + error.message();
-    } else if (status.type() != fs::file_type::regular) {
-        // Not ours to move: keep the settings for this run only.
-        log.warning("Preferences path '" + path_ +
-                    "' is not a regular file; preferences will not be kept after this run");
-        path_.clear();
-        return false;
-    } else if (readFile(path_, text, problem) && parse(text, loaded, problem)) {
-        values_ = std::move(loaded);
-        return true;
+    switch (readCurrent(loaded)) {
+        case Current::Missing:
+            return true;
+        case Current::Good:
+            values_ = std::move(loaded);
+            return true;
+        case Current::NotAFile:
+            // Not ours to move: keep the settings for this run only.
+            warn("Preferences path '" + path_ +
+                 "' is not a regular file; preferences will not be kept after this run");
+            path_.clear();
+            file_.clear();
+            return false;
+        case Current::Repaired:
+            values_ = std::move(loaded);
+            // The original is aside now: the good entries go back in place at once.
+            if (!values_.empty() && !write(values_)) {
+                unsaved_ = true;
+            }
+            return false;
+        case Current::Unusable:
+            return false;
     }
-    moveAside(problem);
     return false;
 }
 
-void Preferences::moveAside(const std::string& problem) {
-    const std::string base = path_ + ".corrupt-" + utcStamp();
-    std::string aside = base;
+Preferences::Current Preferences::readCurrent(Entries& out) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(file_, error);
+    if (status.type() == fs::file_type::not_found) {
+        return Current::Missing;
+    }
+    std::string problem;
+    std::string text;
+    std::vector<std::string> dropped;
+    if (error) {
+        problem = "cannot reach it: " + error.message();
+    } else if (status.type() != fs::file_type::regular) {
+        return Current::NotAFile;
+    } else if (readFile(file_, text, problem) && parse(text, out, dropped, problem)) {
+        if (dropped.empty()) {
+            return Current::Good;
+        }
+        std::string aside;
+        const int moveError = moveAside(aside);
+        const std::string kept = moveError == 0 ? "the original file is now '" + aside + "'"
+                                                : "the original could not be moved to '" + aside +
+                                                      "' (" + errnoText(moveError) + ")";
+        for (const std::string& entry : dropped) {
+            warn("Preferences file '" + path_ + "': dropped " + entry +
+                 "; kept the other entries; " + kept);
+        }
+        return Current::Repaired;
+    }
+    out.clear();
+    std::string aside;
+    if (const int moveError = moveAside(aside); moveError == 0) {
+        warn("Preferences file '" + path_ + "' is unusable (" + problem + "); moved it to '" +
+             aside + "' and starting with empty preferences");
+    } else {
+        warn("Preferences file '" + path_ + "' is unusable (" + problem +
+             ") and could not be moved to '" + aside + "' (" + errnoText(moveError) +
+             "); starting with empty preferences, the next save replaces it");
+    }
+    return Current::Unusable;
+}
+
+int Preferences::moveAside(std::string& aside) {
+    const std::string base = file_ + ".corrupt-" + utcStamp();
+    aside = base;
     std::error_code error;
     for (int n = 2; fs::exists(aside, error) && n < 1000; ++n) {
         aside = base + "-" + std::to_string(n);
     }
-    if (std::rename(path_.c_str(), aside.c_str()) == 0) {
-        log_->warning("Preferences file '" + path_ + "' is unusable (" + problem +
-                      "); moved it to '" + aside + "' and starting with empty preferences");
-    } else {
-        log_->warning("Preferences file '" + path_ + "' is unusable (" + problem +
-                      ") and could not be moved to '" + aside + "' (" + errnoText(errno) +
-                      "); starting with empty preferences, the next save replaces it");
+    return std::rename(file_.c_str(), aside.c_str()) == 0 ? 0 : errno;
+}
+
+void Preferences::warn(const std::string& text) {
+    if (log_ != nullptr) {
+        log_->warning(text);
     }
 }
 
@@ -295,10 +425,11 @@ void Preferences::store(std::string_view key, Value value) {
         if (it->second == value && !unsaved_) {
             return;
         }
-        it->second = std::move(value);
+        it->second = value;
     } else {
-        values_.emplace(std::string(key), std::move(value));
+        values_.emplace(std::string(key), value);
     }
+    changes_.insert_or_assign(std::string(key), std::move(value));
     save();
 }
 
@@ -314,6 +445,7 @@ void Preferences::deleteKey(std::string_view key) {
     if (it != values_.end()) {
         values_.erase(it);
     }
+    changes_.insert_or_assign(std::string(key), std::nullopt);
     save();
 }
 
@@ -322,6 +454,8 @@ void Preferences::deleteAll() {
         return;
     }
     values_.clear();
+    changes_.clear();
+    cleared_ = true;
     save();
 }
 
@@ -336,15 +470,49 @@ std::vector<std::string> Preferences::keys() const {
 
 bool Preferences::save() {
     if (path_.empty()) {
+        changes_.clear();
+        cleared_ = false;
         return true;
     }
     unsaved_ = true;
-    const std::string text = serialise(values_);
-    const std::string temp = tempPathFor(path_);
-    fs::path directory = fs::path(path_).parent_path();
-    if (directory.empty()) {
-        directory = ".";
+    std::error_code ignored;
+    fs::create_directories(folderOf(file_), ignored);
+    const FolderLock lock(folderOf(file_));
+    // Another instance may have saved since: its keys stay, this store's changes go over them.
+    Entries merged;
+    if (!cleared_) {
+        switch (readCurrent(merged)) {
+            case Current::Good:
+            case Current::Repaired:
+                break;
+            case Current::Missing:
+            case Current::Unusable:
+            case Current::NotAFile:
+                merged = values_;
+                break;
+        }
     }
+    for (const auto& [key, value] : changes_) {
+        if (value) {
+            merged.insert_or_assign(key, *value);
+        } else {
+            merged.erase(key);
+        }
+    }
+    if (!write(merged)) {
+        return false;
+    }
+    values_ = std::move(merged);
+    changes_.clear();
+    cleared_ = false;
+    unsaved_ = false;
+    return true;
+}
+
+bool Preferences::write(const Entries& values) {
+    const std::string text = serialise(values);
+    const std::string temp = tempPathFor(file_);
+    const fs::path directory = folderOf(file_);
     auto stopsAt = [this](SaveStep step) { return saveHook_ && !saveHook_(step); };
     auto fail = [this, &temp](const std::string& what, int error) {
         ::unlink(temp.c_str());
@@ -354,9 +522,6 @@ bool Preferences::save() {
         }
         return false;
     };
-
-    std::error_code ignored;
-    fs::create_directories(directory, ignored);
 
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
@@ -401,7 +566,7 @@ bool Preferences::save() {
     if (stopsAt(SaveStep::TempClosed)) {
         return false;
     }
-    if (std::rename(temp.c_str(), path_.c_str()) != 0) {
+    if (std::rename(temp.c_str(), file_.c_str()) != 0) {
         return fail("rename '" + temp + "'", errno);
     }
     if (stopsAt(SaveStep::Renamed)) {
@@ -424,7 +589,6 @@ bool Preferences::save() {
     if (stopsAt(SaveStep::DirSynced)) {
         return false;
     }
-    unsaved_ = false;
     return true;
 }
 

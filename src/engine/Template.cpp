@@ -1,11 +1,13 @@
 #include "engine/Template.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "engine/Component.h"
+#include "engine/JsonReader.h"
 #include "engine/Log.h"
 #include "engine/TemplatePaths.h"
 #include "engine/TypeRegistry.h"
@@ -57,6 +59,12 @@ bool TemplateLibrary::fail(std::string message) {
     return false;
 }
 
+bool TemplateLibrary::tooDeep(const std::string& where) {
+    tooDeep_ = true;
+    return fail(where + ": objects nest deeper than " + std::to_string(kMaxNesting) +
+                " levels, counting the templates they refer to");
+}
+
 bool TemplateLibrary::exists(std::string_view path) const {
     if (!safeResourcePath(path))
         return false;
@@ -87,6 +95,8 @@ const Template* TemplateLibrary::loadScene(std::string_view name) {
 
 const Template* TemplateLibrary::loadFile(const std::string& key, const std::string& file,
                                           bool scene) {
+    if (nesting_ == 0)
+        tooDeep_ = false;
     if (loading_[key]) {
         fail(key + ": refers to itself through its template references");
         return nullptr;
@@ -98,9 +108,10 @@ const Template* TemplateLibrary::loadFile(const std::string& key, const std::str
     }
     std::stringstream text;
     text << in.rdbuf();
-    nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
-    if (doc.is_discarded()) {
-        fail(key + ": not valid JSON (" + file + ")");
+    nlohmann::json doc;
+    std::string problem;
+    if (!JsonReader::parse(text.str(), doc, problem)) {
+        fail(key + ": " + problem + " (" + file + ")");
         return nullptr;
     }
     std::vector<nlohmann::json> roots;
@@ -124,13 +135,17 @@ const Template* TemplateLibrary::loadFile(const std::string& key, const std::str
     }
     loading_[key] = true;
     bool ok = true;
+    int height = 0;
     for (std::size_t i = 0; ok && i < roots.size(); ++i) {
-        ok = validateObject(roots[i], key, scene ? "/objects/" + std::to_string(i) : "", roots);
+        int rootHeight = 0;
+        ok = validateObject(roots[i], key, scene ? "/objects/" + std::to_string(i) : "", roots,
+                            rootHeight);
+        height = std::max(height, rootHeight);
     }
     loading_.erase(key);
     if (!ok)
         return nullptr;
-    auto tmpl = std::make_unique<Template>(key, std::move(roots));
+    auto tmpl = std::make_unique<Template>(key, std::move(roots), height);
     const Template* result = tmpl.get();
     cache_[key] = std::move(tmpl);
     return result;
@@ -138,8 +153,16 @@ const Template* TemplateLibrary::loadFile(const std::string& key, const std::str
 
 bool TemplateLibrary::validateObject(const nlohmann::json& node, const std::string& file,
                                      const std::string& pointer,
-                                     const std::vector<nlohmann::json>& roots) {
+                                     const std::vector<nlohmann::json>& roots, int& height) {
     const std::string where = file + ": " + (pointer.empty() ? "/" : pointer);
+    if (nesting_ >= kMaxNesting)
+        return tooDeep(where);
+    struct Nested {
+        int& count;
+        explicit Nested(int& c) : count(++c) {}
+        ~Nested() { --count; }
+    } guard(nesting_);
+    height = 1;
     if (!node.is_object())
         return fail(where + ": an object must be a JSON object");
     const bool nested = node.contains("template");
@@ -163,18 +186,27 @@ bool TemplateLibrary::validateObject(const nlohmann::json& node, const std::stri
         } else if (k == "template") {
             if (!v.is_string())
                 return fail(at + ": expected a template path");
-            if (!load(v.get<std::string>())) {
+            const Template* inner = load(v.get<std::string>());
+            if (!inner && tooDeep_)
+                return false;  // said once, where the limit was reached
+            if (!inner) {
                 return fail(at + ": template \"" + v.get<std::string>() + "\" cannot be loaded (" +
                             lastError_ + ")");
             }
+            height = std::max(height, 1 + inner->height());
+            // Loaded earlier on its own, it was not counted in this nesting.
+            if (nesting_ + inner->height() > kMaxNesting)
+                return tooDeep(at);
         } else if (k == "children" && !nested) {
             if (!v.is_array())
                 return fail(at + ": expected a list of objects");
             for (std::size_t i = 0; i < v.size(); ++i) {
-                if (!validateObject(v[i], file, pointer + "/children/" + std::to_string(i),
-                                    roots)) {
+                int childHeight = 0;
+                if (!validateObject(v[i], file, pointer + "/children/" + std::to_string(i), roots,
+                                    childHeight)) {
                     return false;
                 }
+                height = std::max(height, 1 + childHeight);
             }
         } else if (k == "components" && !nested) {
             if (!v.is_array())
@@ -210,7 +242,7 @@ bool TemplateLibrary::validateObject(const nlohmann::json& node, const std::stri
                                     " has no field \"" + f.key() + "\"");
                     }
                     if (!field->read(scratch.get(), f.value(), ctx))
-                        return fail(ctx.error);
+                        return tooDeep_ ? false : fail(ctx.error);
                 }
             }
         } else {

@@ -21,21 +21,28 @@ class TypeRegistry;
 // to nest another template.
 class Template {
 public:
-    Template(std::string path, std::vector<nlohmann::json> roots)
-        : path_(std::move(path)), roots_(std::move(roots)) {}
+    Template(std::string path, std::vector<nlohmann::json> roots, int height = 0)
+        : path_(std::move(path)), roots_(std::move(roots)), height_(height) {}
     const std::string& path() const { return path_; }
     const std::vector<nlohmann::json>& roots() const { return roots_; }
+    // Levels of objects an instance builds, each template reference counting as one more; 0 when
+    // not worked out (a template made in code).
+    int height() const { return height_; }
 
 private:
     std::string path_;
     std::vector<nlohmann::json> roots_;
+    int height_;
 };
 
 // Loads templates by resource path ("Units/Archer" is assets/Units/Archer.json) and scenes by name
 // ("Game" is assets/scenes/Game.json), once each. A missing or malformed file, an unknown component
 // or field, or a bad value is reported with the file and the place inside it; nothing is returned.
+// So is data nested beyond kMaxNesting levels of objects, counted through template references.
 class TemplateLibrary {
 public:
+    static constexpr int kMaxNesting = 64;
+
     TemplateLibrary(std::string assetsDir, const TypeRegistry& types, Log& log);
 
     const Template* load(std::string_view path);
@@ -47,15 +54,20 @@ public:
 
 private:
     const Template* loadFile(const std::string& key, const std::string& file, bool scene);
+    // `height` receives the levels the node builds (see Template::height).
     bool validateObject(const nlohmann::json& node, const std::string& file,
-                        const std::string& pointer, const std::vector<nlohmann::json>& roots);
+                        const std::string& pointer, const std::vector<nlohmann::json>& roots,
+                        int& height);
     bool fail(std::string message);
+    bool tooDeep(const std::string& where);
 
     std::string assetsDir_;
     const TypeRegistry& types_;
     Log& log_;
     std::unordered_map<std::string, std::unique_ptr<Template>> cache_;
     std::unordered_map<std::string, bool> loading_;  // cycle guard
+    int nesting_ = 0;       // objects being checked at once, across files: bounds the recursion
+    bool tooDeep_ = false;  // the check under way failed on nesting, already reported
     std::string lastError_;
 };
 

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/JsonReader.h"
 #include "engine/LoadContext.h"
 #include "engine/Log.h"
 
@@ -21,12 +22,13 @@ bool PlatformSettings::load(const std::string& path, Log& log, PlatformSettings&
     } else {
         std::stringstream text;
         text << in.rdbuf();
-        const nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
+        nlohmann::json j;
+        std::string problem;
         LoadContext ctx;
         ctx.file = path;
         PlatformSettings read;
-        if (j.is_discarded()) {
-            log.error(path + ": not valid JSON");
+        if (!JsonReader::parse(text.str(), j, problem)) {
+            log.error(path + ": " + problem);
             ok = false;
         } else if (!FieldCodec<PlatformSettings>::read(j, read, ctx)) {
             log.error(ctx.error);

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/JsonReader.h"
 #include "platform/ImmediateExitConfirmation.h"
 
 namespace sl {
@@ -17,7 +18,9 @@ PublisherSdk::PublisherSdk(PlatformTrace& trace, MessageSink sink, FailureHandle
 void PublisherSdk::init(std::uint32_t activity, const std::string& info) {
     trace_.addSdkMessage({"init", info, activity});
     // The text comes from outside this class: check it before trusting the name in it.
-    const nlohmann::json parsed = nlohmann::json::parse(info, nullptr, false);
+    nlohmann::json parsed;
+    std::string problem;
+    JsonReader::parse(info, parsed, problem);
     const bool named = parsed.is_object() && parsed.contains("game_object_name") &&
                        parsed["game_object_name"].is_string() &&
                        !parsed["game_object_name"].get<std::string>().empty();

@@ -5,11 +5,16 @@
 #include <initializer_list>
 #include <limits>
 
+#include "engine/JsonReader.h"
+#include "engine/KeyNameSet.h"
+
 namespace sl {
 
 namespace {
 
 using Json = nlohmann::json;
+
+constexpr int kMaxDepth = 32;
 
 // Reads one step; every check names the step so a wrong line is easy to fix.
 class StepReader {
@@ -38,7 +43,14 @@ public:
             cmd.kind = key == "press"    ? ScriptCommand::Kind::Press
                        : key == "toggle" ? ScriptCommand::Kind::Toggle
                                          : ScriptCommand::Kind::Key;
-            return name(v, cmd.name, key == "key" ? "a key name" : "an object name");
+            if (!name(v, cmd.name, key == "key" ? "a key name" : "an object name"))
+                return false;
+            if (key == "key" && !KeyNameSet::contains(cmd.name)) {
+                return fail("names no key \"" + cmd.name +
+                            "\" (letters, digits, f1 to f15, space, escape, return, tab, "
+                            "up, left ctrl, page up, ...)");
+            }
+            return true;
         }
         if (key == "tap") {
             cmd.kind = ScriptCommand::Kind::Tap;
@@ -205,6 +217,14 @@ bool Script::parse(std::istream& in, const std::string& source, Script& script,
         if (blank(line))
             continue;
         const std::string where = source + ":" + std::to_string(number) + ": ";
+        // A step's arguments are copied and walked recursively: refuse deep nesting first.
+        int atLine = 0;
+        int column = 0;
+        if (JsonReader::findTooDeep(line, kMaxDepth, atLine, column)) {
+            error = where + "nests deeper than " + std::to_string(kMaxDepth) +
+                    " levels at column " + std::to_string(column);
+            return false;
+        }
         Json j = Json::parse(line, nullptr, false);
         if (j.is_discarded()) {
             error = where + "not valid JSON";

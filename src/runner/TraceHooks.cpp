@@ -32,15 +32,18 @@ void TraceHooks::settle() {
         return;
     services->settle();
     // The game thread's calls come first: the UI thread runs what the frame posted after it.
-    const auto calls = services->trace().serviceCalls();
-    for (; servicesSeen_ < calls.size(); ++servicesSeen_) {
-        const ServiceCall& c = calls[servicesSeen_];
-        trace_.write("service", {{"service", c.service}, {"call", c.call}, {"args", c.args}});
+    // Only what is new is copied, so a frame costs the same however long the run has been.
+    const PlatformTrace& record = services->trace();
+    std::size_t next = servicesSeen_;
+    if (record.serviceCallCount() != servicesSeen_) {
+        for (const ServiceCall& c : record.serviceCallsFrom(servicesSeen_, next))
+            trace_.write("service", {{"service", c.service}, {"call", c.call}, {"args", c.args}});
+        servicesSeen_ = next;
     }
-    const auto messages = services->trace().sdkMessages();
-    for (; sdkSeen_ < messages.size(); ++sdkSeen_) {
-        const SdkMessage& m = messages[sdkSeen_];
-        trace_.write("sdk", {{"method", m.method}, {"data", m.data}});
+    if (record.sdkMessageCount() != sdkSeen_) {
+        for (const SdkMessage& m : record.sdkMessagesFrom(sdkSeen_, next))
+            trace_.write("sdk", {{"method", m.method}, {"data", m.data}});
+        sdkSeen_ = next;
     }
 }
 

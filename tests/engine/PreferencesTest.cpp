@@ -1,12 +1,19 @@
 #include "engine/Preferences.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <sstream>
@@ -276,6 +283,172 @@ TEST_F(PreferencesTest, CrashAtAnyStepOfASaveLeavesOldOrNewContent) {
             EXPECT_EQ(reopen().entries(), after);
             EXPECT_EQ(filesInDir().size(), 1u) << "no temporary file may stay behind";
         }
+    }
+}
+
+TEST_F(PreferencesTest, BadEntriesAreDroppedAndEveryGoodOneIsKept) {
+    const std::string original =
+        R"({"ints": {"LEVEL": 12, "GOLD": "lots", "TUTORIAL_FINISHED": 1},
+            "floats": {"volume": 0.5, "PRICE": 1e300},
+            "strings": {"name": "Ada"}, "other": {"x": 1}})";
+    writeAll(file_, original);
+    Preferences prefs;
+    EXPECT_FALSE(prefs.open(file_.string(), log_));
+    const Preferences::Entries good = {{"LEVEL", Preferences::Value(std::int32_t{12})},
+                                       {"TUTORIAL_FINISHED", Preferences::Value(std::int32_t{1})},
+                                       {"name", Preferences::Value(std::string("Ada"))},
+                                       {"volume", Preferences::Value(0.5f)}};
+    EXPECT_EQ(prefs.entries(), good);
+
+    // The original stays aside as it was; the file holds the good entries again.
+    fs::path aside;
+    for (const fs::path& f : filesInDir()) {
+        if (f.filename().string().rfind("prefs.json.corrupt-", 0) == 0)
+            aside = f;
+    }
+    ASSERT_FALSE(aside.empty());
+    EXPECT_EQ(readAll(aside), original);
+    EXPECT_EQ(filesInDir().size(), 2u);
+    // One line for each entry dropped, naming it.
+    const std::vector<std::string> dropped = {"'GOLD'", "'PRICE'", "'other'"};
+    ASSERT_EQ(warnings_.size(), dropped.size());
+    for (const std::string& key : dropped) {
+        EXPECT_EQ(
+            std::count_if(warnings_.begin(), warnings_.end(),
+                          [&](const std::string& w) { return w.find(key) != std::string::npos; }),
+            1)
+            << key;
+    }
+    for (const std::string& warning : warnings_) {
+        EXPECT_NE(warning.find(file_.string()), std::string::npos) << warning;
+        EXPECT_NE(warning.find(aside.string()), std::string::npos) << warning;
+    }
+    EXPECT_EQ(reopen().entries(), good);
+    EXPECT_EQ(warnings_.size(), dropped.size());
+}
+
+// Two instances of the game on one machine, each saving its own keys as fast as it can.
+TEST_F(PreferencesTest, TwoProcessesSavingAtOnceKeepBothSetsOfKeys) {
+    constexpr int kRounds = 30;
+    constexpr int kKeys = 40;
+    int lostRounds = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        int gate[2];
+        ASSERT_EQ(::pipe(gate), 0);
+        pid_t children[2];
+        for (int c = 0; c < 2; ++c) {
+            children[c] = ::fork();
+            ASSERT_GE(children[c], 0);
+            if (children[c] == 0) {
+                ::close(gate[1]);
+                Log log;
+                log.setStderrEnabled(false);
+                bool complained = false;
+                log.addListener([&](LogLevel level, std::string_view) {
+                    complained = complained || level >= LogLevel::Warning;
+                });
+                Preferences prefs;
+                prefs.open(file_.string(), log);
+                char byte;
+                // Both started: go together once the parent closes its end.
+                while (::read(gate[0], &byte, 1) < 0 && errno == EINTR) {
+                }
+                for (int k = 0; k < kKeys; ++k)
+                    prefs.setInt(std::string(1, char('A' + c)) + std::to_string(k), k);
+                ::_exit(complained ? 1 : 0);
+            }
+        }
+        ::close(gate[0]);
+        ::close(gate[1]);
+        for (pid_t child : children) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                << "round " << round << ": an instance logged a warning or an error";
+        }
+        const Preferences prefs = reopen();
+        int kept = 0;
+        for (int c = 0; c < 2; ++c) {
+            for (int k = 0; k < kKeys; ++k)
+                kept += prefs.getInt(std::string(1, char('A' + c)) + std::to_string(k), -1) == k;
+        }
+        lostRounds += kept != 2 * kKeys;
+        EXPECT_EQ(filesInDir().size(), 1u) << "round " << round << ": a temporary file stayed";
+    }
+    EXPECT_EQ(lostRounds, 0) << "of " << kRounds << " rounds lost keys";
+}
+
+TEST_F(PreferencesTest, TemporaryFilesOfUnfinishedSavesAreClearedAtStart) {
+    writeAll(file_, R"({"ints": {"a": 1}})");
+    writeAll(dir_ / "prefs.json.tmp", "{\"ints\": {\"a\"");
+    writeAll(dir_ / "prefs.json.tmp.4242", "{\"ints\"");
+    EXPECT_EQ(reopen().getInt("a"), 1);
+    EXPECT_EQ(filesInDir(), std::vector<fs::path>{file_});
+    EXPECT_TRUE(warnings_.empty());
+}
+
+// Another instance in the middle of a save holds the lock: its temporary file is not stale, and
+// start-up waits for the save to finish rather than reading the file before it.
+TEST_F(PreferencesTest, StartUpWaitsForASaveUnderWay) {
+    writeAll(file_, R"({"ints": {"a": 1}})");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t saver = ::fork();
+    ASSERT_GE(saver, 0);
+    if (saver == 0) {
+        ::close(ready[0]);
+        const int folder = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+        const fs::path temp = dir_ / ("prefs.json.tmp." + std::to_string(::getpid()));
+        if (folder < 0 || ::flock(folder, LOCK_EX) != 0)
+            ::_exit(2);
+        writeAll(temp, R"({"ints": {"a": 1, "b": 2}})");
+        const char byte = 1;
+        if (::write(ready[1], &byte, 1) != 1)
+            ::_exit(2);
+        // Long enough for the other side to reach its lock; a shorter wait only lets a broken
+        // start-up slip through, never fails a sound one.
+        ::usleep(200 * 1000);
+        const bool intact = fs::exists(temp);
+        ::_exit(intact && ::rename(temp.c_str(), file_.c_str()) == 0 ? 0 : 1);
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    const Preferences prefs = reopen();
+    EXPECT_EQ(prefs.getInt("b"), 2) << "read the file before the other instance's save ended";
+    int status = 0;
+    ASSERT_EQ(::waitpid(saver, &status, 0), saver);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "its temporary file was removed";
+}
+
+TEST_F(PreferencesTest, ASymbolicLinkIsFollowedAndStaysALink) {
+    for (const bool targetExists : {true, false}) {
+        SCOPED_TRACE(targetExists ? "link to a file" : "link to a file not made yet");
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "saves");
+        const fs::path target = dir_ / "saves" / "real.json";
+        if (targetExists)
+            writeAll(target, R"({"ints": {"LEVEL": 4}})");
+        fs::create_symlink("saves/real.json", file_);
+
+        Preferences prefs = reopen();
+        EXPECT_EQ(prefs.getInt("LEVEL"), targetExists ? 4 : 0);
+        prefs.setInt("GOLD", 9);
+        prefs.setInt("GOLD", 10);
+        EXPECT_TRUE(fs::is_symlink(file_));
+        EXPECT_EQ(fs::read_symlink(file_), fs::path("saves/real.json"));
+        Preferences direct;
+        direct.open(target.string(), log_);
+        EXPECT_EQ(direct.getInt("GOLD"), 10);
+        EXPECT_EQ(reopen().getInt("LEVEL"), targetExists ? 4 : 0);
+        // Nothing left beside the link or beside its target.
+        EXPECT_EQ(filesInDir().size(), 2u);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "saves"), fs::directory_iterator()),
+                  1);
+        EXPECT_TRUE(warnings_.empty());
     }
 }
 

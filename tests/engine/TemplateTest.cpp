@@ -1,4 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "Probe.h"
 
@@ -59,6 +66,139 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"Bad/Absent", "no such template"},
                       BadCase{"../etc/passwd", "not a valid resource path"}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+}  // namespace
+}  // namespace sl::test
+
+namespace sl::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// `levels` objects, each the only child of the one before; `inner` goes into the last one's list.
+std::string nestedChildren(int levels, const std::string& inner = "") {
+    std::string text;
+    for (int i = 0; i < levels; ++i)
+        text += "{\"name\": \"L" + std::to_string(i) + "\", \"children\": [";
+    text += inner;
+    for (int i = 0; i < levels; ++i)
+        text += "]}";
+    return text;
+}
+
+// Data written for one test into its own assets folder.
+class DeepData : public TestWorld {
+protected:
+    DeepData() {
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        dir_ = fs::temp_directory_path() / ("sl-deep-" + std::to_string(::getpid()) + "-" + name);
+        fs::remove_all(dir_);
+        world.templates().setAssetsDir(dir_.string());
+        world.log().addListener([this](LogLevel level, std::string_view text) {
+            if (level == LogLevel::Error)
+                errors_.emplace_back(text);
+        });
+    }
+    ~DeepData() { fs::remove_all(dir_); }
+
+    void write(const std::string& path, const std::string& text) {
+        const fs::path file = dir_ / (path + ".json");
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+    }
+    // Templates "Chain/T0" to "Chain/T<files - 1>", each but the last only a reference to the next.
+    void writeChain(int files) {
+        for (int i = 0; i < files; ++i) {
+            write("Chain/T" + std::to_string(i),
+                  i + 1 < files ? "{\"template\": \"Chain/T" + std::to_string(i + 1) + "\"}"
+                                : std::string("{\"name\": \"Last\"}"));
+        }
+    }
+    // What a failed load reported: one line, naming the file and the place.
+    std::string reported() {
+        const std::string& error = world.templates().lastError();
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+        EXPECT_FALSE(errors_.empty());
+        return error;
+    }
+
+    fs::path dir_;
+    std::vector<std::string> errors_;
+};
+
+class Nesting : public ::testing::Test, public DeepData {};
+class DeepTemplates : public ::testing::TestWithParam<int>, public DeepData {};
+
+// Children a few thousand deep used to overflow the stack while the template was checked; for an
+// enemy army that was mid-game, when Play was pressed.
+TEST_P(DeepTemplates, AreErrorsNamingTheFileAndThePlace) {
+    write("EnemyArmies/Deep", nestedChildren(GetParam()));
+    EXPECT_EQ(world.instantiate("EnemyArmies/Deep", Vec3(0)), nullptr);
+    EXPECT_TRUE(world.objects().empty());
+    const std::string error = reported();
+    EXPECT_NE(error.find("EnemyArmies/Deep: nests deeper than 100 levels at line 1, column "),
+              std::string::npos)
+        << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, DeepTemplates, ::testing::Values(51, 5000, 20000));
+
+TEST_F(Nesting, NestingWithinTheLimitsLoads) {
+    write("Fine", nestedChildren(50));
+    GameObject* root = world.instantiate("Fine", Vec3(0));
+    ASSERT_NE(root, nullptr) << world.templates().lastError();
+    Transform* at = &root->transform();
+    int levels = 1;
+    while (!at->children().empty()) {
+        at = at->children().front();
+        ++levels;
+    }
+    EXPECT_EQ(levels, 50);
+    EXPECT_EQ(world.templates().load("Fine")->height(), 50);
+}
+
+class TemplateChains : public ::testing::TestWithParam<int>, public DeepData {};
+
+// Each file is shallow: the nesting grows through the references.
+TEST_P(TemplateChains, CountEveryReferenceAsALevel) {
+    const int files = GetParam();
+    writeChain(files);
+    GameObject* object = world.instantiate("Chain/T0", Vec3(0));
+    if (files <= TemplateLibrary::kMaxNesting) {
+        ASSERT_NE(object, nullptr) << world.templates().lastError();
+        EXPECT_EQ(object->name(), "T0");
+        EXPECT_EQ(world.templates().load("Chain/T0")->height(), files);
+    } else {
+        EXPECT_EQ(object, nullptr);
+        const std::string error = reported();
+        EXPECT_EQ(error.rfind("Chain/T", 0), 0u) << error;
+        EXPECT_NE(error.find("objects nest deeper than 64 levels"), std::string::npos) << error;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, TemplateChains, ::testing::Values(64, 65, 3000));
+
+// A deep template loaded on its own first is known by its height when another refers to it.
+TEST_F(Nesting, ATemplateLoadedEarlierCountsInTheNestingOfAnother) {
+    writeChain(40);
+    ASSERT_NE(world.templates().load("Chain/T0"), nullptr);
+    write("Outer", nestedChildren(30, "{\"template\": \"Chain/T0\"}"));
+    EXPECT_EQ(world.instantiate("Outer", Vec3(0)), nullptr);
+    const std::string error = reported();
+    EXPECT_EQ(error.rfind("Outer: /children/0/children/0/", 0), 0u) << error;
+    EXPECT_NE(error.find("objects nest deeper than 64 levels"), std::string::npos) << error;
+}
+
+TEST_F(Nesting, ADeepSceneIsAnErrorAndTheGameGoesOn) {
+    write("scenes/Deep", "{\"objects\": [" + nestedChildren(5000) + "]}");
+    write("scenes/Fine", "{\"objects\": [" + nestedChildren(3) + "]}");
+    EXPECT_FALSE(world.loadSceneNow("Deep"));
+    const std::string error = reported();
+    EXPECT_NE(error.find("scenes/Deep: nests deeper than 100 levels"), std::string::npos) << error;
+    EXPECT_TRUE(world.loadSceneNow("Fine"));
+    EXPECT_NE(world.find("L0/L1/L2"), nullptr);
+}
 
 }  // namespace
 }  // namespace sl::test

@@ -2,10 +2,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/InputSystem.h"
+#include "engine/KeyNameSet.h"
 #include "engine/World.h"
 #include "frontend/InputMapper.h"
 #include "frontend/KeyNames.h"
@@ -181,6 +183,34 @@ TEST_F(Devices, LosingFocusLetsGoOfEverything) {
     EXPECT_FALSE(input().getKey("left ctrl"));
     EXPECT_FALSE(input().getMouseButton(0));
     EXPECT_EQ(mapper.fingersDown(), 0u);
+}
+
+}  // namespace
+}  // namespace sl::frontend
+
+namespace sl::frontend {
+namespace {
+
+// A script may name only keys the window can report, and every one of those.
+TEST(KeyNameList, HoldsEveryNameTheWindowReports) {
+    std::vector<std::string> reported;
+    for (int code = 0; code < 128; ++code)
+        reported.emplace_back(KeyNames::of(code));
+    for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode)
+        reported.emplace_back(KeyNames::of(SDL_SCANCODE_TO_KEYCODE(scancode)));
+    std::size_t named = 0;
+    for (const std::string& name : reported) {
+        if (name.empty())
+            continue;
+        ++named;
+        EXPECT_TRUE(KeyNameSet::contains(name)) << name;
+    }
+    EXPECT_GT(named, 70u);
+    for (const std::string& name : KeyNameSet::all()) {
+        EXPECT_NE(std::find(reported.begin(), reported.end(), name), reported.end()) << name;
+    }
+    EXPECT_TRUE(KeyNameSet::contains("Left Ctrl"));
+    EXPECT_FALSE(KeyNameSet::contains("nosuchkey"));
 }
 
 }  // namespace

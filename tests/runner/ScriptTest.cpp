@@ -54,7 +54,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "\"data\" must be a string"},
         BadLine{"{\"snapshot\": {\"objects\": \"A\"}}", "\"objects\" must be a list"},
         BadLine{"{\"snapshot\": {\"texts\": [1]}}", "\"texts\" must be a list"},
-        BadLine{"{\"snapshot\": []}", "\"snapshot\" needs an object"}));
+        BadLine{"{\"snapshot\": []}", "\"snapshot\" needs an object"},
+        BadLine{"{\"key\": \"nosuchkey\"}", "\"key\" names no key \"nosuchkey\""},
+        // Arguments 100,000 deep used to overflow the stack while the line was copied.
+        BadLine{"{\"call\": {\"object\": \"A\", \"op\": \"B\", \"args\": " +
+                    std::string(100000, '[') + std::string(100000, ']') + "}}",
+                "nests deeper than 32 levels at column 75"}));
 
 TEST(ScriptTest, ReadsEveryStep) {
     std::istringstream in(R"({"wait": 0.25}
