@@ -21,7 +21,7 @@
 #include "engine/World.h"
 #include "model/GameEvent.h"
 #include "model/GameModel.h"
-#include "model/GameTypes.h"
+#include "game/GameTypes.h"
 #include "presentation/HUDFPS.h"
 #include "units/Character.h"
 #include "units/TargetSearchSystem.h"

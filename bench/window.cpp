@@ -20,7 +20,7 @@
 #include "frontend/SceneRenderer.h"
 #include "frontend/Screenshot.h"
 #include "frontend/Window.h"
-#include "model/GameTypes.h"
+#include "game/GameTypes.h"
 
 namespace {
 

@@ -20,15 +20,14 @@ class Task;
 
 // Base of everything attached to a scene object: engine services and game behaviours alike.
 // Life cycle, as the World calls it:
-//   awake()      once, when the object is first active in the hierarchy (all objects of a template
-//   or a
-//                scene exist and have their design-time fields by then);
-//   onEnable()   whenever the component becomes enabled and active;
-//   start()      once, before its first update();
-//   update()     every frame while enabled and active, in creation order;
-//   lateUpdate() after every update() of the frame;
-//   onDisable()  whenever it stops being enabled and active, including destruction and scene
-//   unload; onDestroy()  once, when the object is destroyed (if awake() had run).
+// - awake(): once, when the object is first active in the hierarchy (all objects of a template or
+//   a scene exist and have their design-time fields by then);
+// - onEnable(): whenever the component becomes enabled and active;
+// - start(): once, before its first update();
+// - update(): every frame while enabled and active, in creation order;
+// - lateUpdate(): after every update() of the frame;
+// - onDisable(): whenever it stops being enabled and active, destruction and scene unload included;
+// - onDestroy(): once, when the object is destroyed (if awake() had run).
 class Component {
 public:
     virtual ~Component() = default;

@@ -48,6 +48,13 @@ void EventSystem::removeCanvas(Canvas& canvas) {
 }
 
 void EventSystem::rebuild(World& world) {
+    if (canvases_.empty()) {
+        // Every world has this system from the start; a frame without a canvas costs nothing here.
+        elements_.clear();
+        tints_.clear();
+        sorted_.clear();
+        return;
+    }
     const TypeRegistry& types = world.types();
     kinds_ = {types.of<RectTransform>(), types.of<Canvas>(),  types.of<CanvasGroup>(),
               types.of<Outline>(),       types.of<Graphic>(), types.of<Selectable>()};

@@ -14,6 +14,11 @@ struct ObjectId {
     std::uint32_t world = 0;       // World::index() of the issuing world
 
     bool isNull() const { return generation == 0; }
+    // Generation and world as one number, for a single compare.
+    std::uint64_t stamp() const { return stamp(generation, world); }
+    static std::uint64_t stamp(std::uint32_t generation, std::uint32_t world) {
+        return std::uint64_t(world) << 32 | generation;
+    }
     friend bool operator==(ObjectId, ObjectId) = default;
 };
 

@@ -28,8 +28,9 @@ struct QualitySettings {
     int masterTextureLimit = 0;  // 0: full-size textures
     SkinWeights blendWeights = SkinWeights::FourBones;
     AnisotropicFiltering anisotropicFiltering = AnisotropicFiltering::Enable;
-    int shadowCascades = 2;     // 0 or 1: one map over the whole shadow distance
-    float shadowDistance = 0;   // metres from the camera; 0 or less: no shadows (until the settings say)
+    int shadowCascades = 2;  // 0 or 1: one map over the whole shadow distance
+    // Metres from the camera; 0 or less: no shadows (until the settings say).
+    float shadowDistance = 0;
     ShadowProjection shadowProjection = ShadowProjection::StableFit;
 };
 

@@ -8,7 +8,8 @@
 namespace sl {
 
 // A step sequence: a coroutine that waits scaled seconds (WaitForSeconds) or one frame (NextFrame).
-// The World resumes it; it ends with its owner object or when the owner is disabled.
+// The World resumes it; it ends when its owner is destroyed or the owner's object is no longer
+// active in the hierarchy. Disabling the owning component alone does not stop it.
 class Task {
 public:
     struct promise_type {

@@ -136,6 +136,7 @@ GameObject& World::allocate(std::string name, bool root) {
     Slot& slot = slots_[index];
     if (++slot.generation == 0)
         slot.generation = 1;
+    slot.world = index_;
     const ObjectPool::Lane lane = root ? ObjectPool::Lane::Roots : ObjectPool::Lane::Shared;
     slot.object.reset(
         new (lane) GameObject(*this, ObjectId{index, slot.generation, index_}, std::move(name)));

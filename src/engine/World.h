@@ -42,6 +42,7 @@ struct WorldOptions {
 // All engine state of one running game: objects, time, timed work, scenes, templates, preferences,
 // log and random numbers. Every thread runs at most one world, reached through current().
 //
+// The engine's systems exist from the start, in the order World.cpp's addEngineSystems gives.
 // Frame order of step(): systems' beginFrame; fixed steps; start() of new components; update();
 // timed callbacks and step sequences; systems' afterUpdate; lateUpdate(); systems' afterLateUpdate;
 // then the end of the frame: due destructions and a requested scene load.
@@ -72,10 +73,11 @@ public:
     GameObject* get(ObjectId id) const { return lookup(id).object; }
     // As get(), with the object's components version, read without touching the object.
     ObjectRef::Found lookup(ObjectId id) const {
-        if (id.isNull() || id.world != index_ || id.slot >= slots_.size())
+        // A null id has world 0, which no world has: one compare of generation and world does.
+        if (id.slot >= slots_.size())
             return {};
         const Slot& slot = slots_[id.slot];
-        if (slot.generation != id.generation)
+        if (slot.stamp() != id.stamp())
             return {};
         return {slot.object.get(), slot.componentsVersion};
     }
@@ -154,7 +156,10 @@ private:
     friend class GameObject;
     static inline thread_local World* current_ = nullptr;
     struct Slot {
+        // generation then world, laid out as in ObjectId so that both compare at once
         std::uint32_t generation = 0;
+        std::uint32_t world = 0;
+        std::uint64_t stamp() const { return ObjectId::stamp(generation, world); }
         // Kept here rather than in the object, so that a component handle can be checked
         // without reading the object.
         std::uint64_t componentsVersion = 0;

@@ -15,7 +15,7 @@
 #include "engine/Toggle.h"
 #include "engine/WorkerPool.h"
 #include "engine/World.h"
-#include "model/GameTypes.h"
+#include "game/GameTypes.h"
 #include "platform/PlatformServices.h"
 #include "platform/PublisherSdk.h"
 #include "runner/Script.h"

@@ -14,7 +14,7 @@
 #include "engine/World.h"
 #include "model/GameFactory.h"
 #include "model/GameModel.h"
-#include "model/GameTypes.h"
+#include "game/GameTypes.h"
 #include "opponent/EnemySpawner.h"
 #include "production/CharacterManager.h"
 #include "units/Castle.h"

@@ -14,7 +14,7 @@
 #include "engine/Text.h"
 #include "engine/World.h"
 #include "model/GameModel.h"
-#include "model/GameTypes.h"
+#include "game/GameTypes.h"
 #include "platform/PlatformServices.h"
 #include "presentation/Inertia.h"
 #include "presentation/MoveCamera.h"

@@ -14,7 +14,7 @@
 #include "engine/Template.h"
 #include "engine/World.h"
 #include "model/GameModel.h"
-#include "model/GameTypes.h"
+#include "game/GameTypes.h"
 #include "model/UnitTypes.h"
 #include "platform/PlatformServices.h"
 

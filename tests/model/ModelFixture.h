@@ -7,7 +7,7 @@
 
 #include "engine/World.h"
 #include "model/GameModel.h"
-#include "model/GameTypes.h"
+#include "game/GameTypes.h"
 #include "model/UnitsRegistry.h"
 
 namespace sl::test {

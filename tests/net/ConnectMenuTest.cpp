@@ -4,7 +4,7 @@
 #include "engine/EventSystem.h"
 #include "engine/InputSystem.h"
 #include "engine/Text.h"
-#include "model/GameTypes.h"
+#include "game/GameTypes.h"
 #include "net/ConnectMenu.h"
 #include "net/NetFixture.h"
 

@@ -7,7 +7,7 @@
 #include "engine/Template.h"
 #include "engine/World.h"
 #include "model/GameModel.h"
-#include "model/GameTypes.h"
+#include "game/GameTypes.h"
 #include "model/UnitsRegistry.h"
 #include "opponent/EnemySpawnPoint.h"
 #include "opponent/EnemySpawner.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/World.h"
-#include "model/GameTypes.h"
+#include "game/GameTypes.h"
 #include "platform/AnalyticsIntegration.h"
 #include "platform/AndroidPlatformAPI.h"
 #include "platform/DesktopJava.h"

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/World.h"
-#include "model/GameTypes.h"
+#include "game/GameTypes.h"
 #include "support/MakeConfigured.h"
 
 namespace sl::test {

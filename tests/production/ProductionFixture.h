@@ -17,7 +17,7 @@
 #include "engine/Text.h"
 #include "engine/World.h"
 #include "model/GameModel.h"
-#include "model/GameTypes.h"
+#include "game/GameTypes.h"
 #include "multiplayer/Mobile.h"
 #include "presentation/GameSounds.h"
 #include "presentation/PlayerCastleVisuals.h"

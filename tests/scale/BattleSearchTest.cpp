@@ -13,7 +13,7 @@
 #include "engine/WorkerPool.h"
 #include "engine/World.h"
 #include "model/GameModel.h"
-#include "model/GameTypes.h"
+#include "game/GameTypes.h"
 #include "presentation/EnemyCastleVisuals.h"
 #include "presentation/GameSounds.h"
 #include "presentation/HUDFPS.h"

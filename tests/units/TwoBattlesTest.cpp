@@ -8,7 +8,7 @@
 #include "engine/NavAgent.h"
 #include "engine/World.h"
 #include "model/GameModel.h"
-#include "model/GameTypes.h"
+#include "game/GameTypes.h"
 #include "units/Character.h"
 
 namespace sl::test {

@@ -1,4 +1,4 @@
-#include "model/GameTypes.h"
+#include "game/GameTypes.h"
 
 #include "battle/BattleTypes.h"
 #include "campaign/CampaignTypes.h"
