@@ -126,15 +126,17 @@ void SceneRenderer::build(World& world, const std::vector<UiElement>& uiElements
     _stats = {};
     _sun = nullptr;
     frame.instances.clear();
+    frame.units.clear();
     setCamera(world, frame);
 
     const glm::mat4 identity(1.0f);
     for (GameObject* object : world.objects()) {
         if (object->transform().parent() == nullptr && !object->destroyed() &&
             object->activeInHierarchy()) {
-            visit(*object, identity, identity, frame.instances);
+            visit(*object, identity, identity, nullptr, identity, 0, frame);
         }
     }
+    frame.unitMeshes = _library;
     addWorldCanvases(uiElements, frame.instances);
     setLighting(world, frame);
 }
@@ -195,11 +197,14 @@ void SceneRenderer::setLighting(World& world, RenderFrame& frame) {
 }
 
 void SceneRenderer::visit(GameObject& object, const glm::mat4& parentPosed,
-                          const glm::mat4& parentPlain, std::vector<MeshInstance>& out) {
+                          const glm::mat4& parentPlain, Group* group,
+                          const glm::mat4& parentInGroup, std::size_t depth, RenderFrame& frame) {
+    std::vector<MeshInstance>& out = frame.instances;
     const Transform& t = object.transform();
     const glm::mat4 local = math::trs(t.localPosition(), t.localRotation(), t.localScale());
     const glm::mat4 plain = parentPlain * local;
     glm::mat4 posed = parentPosed * local;
+    glm::mat4 inGroup = parentInGroup * local;
 
     unsigned present = 0;
     for (const auto& owned : object.components()) {
@@ -214,6 +219,7 @@ void SceneRenderer::visit(GameObject& object, const glm::mat4& parentPosed,
     if (present & kCanvas) {
         return;  // widgets: the canvas pass draws them
     }
+    bool groupRoot = false;
     if (present & kAnimator) {
         for (const auto& owned : object.components()) {
             if (kindOf(owned->type()) == kAnimator && owned->enabled()) {
@@ -224,9 +230,25 @@ void SceneRenderer::visit(GameObject& object, const glm::mat4& parentPosed,
                                                           phaseOf(object));
                     ++_stats.posed;
                 }
+                if (_path == DrawPath::Units) {
+                    // Everything below moves with this pose, so it can go out as one mesh.
+                    groupRoot = true;
+                }
                 break;
             }
         }
+    }
+
+    if (groupRoot) {
+        // Reused by depth: a group's vector is only cleared when the next object at this depth
+        // starts, after this one has been finished.
+        if (_groups.size() <= depth) {
+            _groups.resize(depth + 1);
+        }
+        group = &_groups[depth];
+        group->parts.clear();
+        inGroup = glm::mat4(1.0f);
+        ++depth;
     }
     if (present & (kMesh | kParticles | kSlider | kLight)) {
         for (const auto& owned : object.components()) {
@@ -238,13 +260,22 @@ void SceneRenderer::visit(GameObject& object, const glm::mat4& parentPosed,
                 case kMesh: {
                     const auto* mesh = static_cast<const MeshRenderer*>(c);
                     const Material& material = mesh->sharedMaterial();
+                    ++_stats.meshes;
+                    if (group != nullptr && material.color.a >= 0.999f) {
+                        UnitPart part;
+                        part.kind = rendererKind(mesh->mesh);
+                        part.local = glm::scale(glm::translate(inGroup, mesh->offset), mesh->size) *
+                                     fitting(static_cast<int>(mesh->mesh));
+                        part.colour = material.color;
+                        group->parts.push_back(part);
+                        break;
+                    }
                     MeshInstance m;
                     m.kind = rendererKind(mesh->mesh);
                     m.model = glm::scale(glm::translate(posed, mesh->offset), mesh->size) *
                               fitting(static_cast<int>(mesh->mesh));
                     m.colour = material.color;
                     out.push_back(m);
-                    ++_stats.meshes;
                     break;
                 }
                 case kParticles: {
@@ -288,8 +319,38 @@ void SceneRenderer::visit(GameObject& object, const glm::mat4& parentPosed,
     for (Transform* child : t.children()) {
         GameObject& c = child->gameObject();
         if (c.activeSelf() && !c.destroyed()) {
-            visit(c, posed, plain, out);
+            visit(c, posed, plain, group, inGroup, depth, frame);
         }
+    }
+    if (groupRoot) {
+        finishGroup(*group, posed, frame);
+    }
+}
+
+void SceneRenderer::finishGroup(Group& group, const glm::mat4& posed, RenderFrame& frame) {
+    if (group.parts.empty()) {
+        return;
+    }
+    const std::uint64_t signature = UnitMeshLibrary::signature(group.parts);
+    int id = _library->find(signature, group.parts);
+    if (id < 0) {
+        // Frames in flight keep the meshes they were built with.
+        if (_library.use_count() > 1) {
+            _library = std::make_shared<UnitMeshLibrary>(*_library);
+        }
+        id = _library->add(signature, group.parts);
+    }
+    if (id >= 0) {
+        frame.units.push_back({id, posed});
+        ++_stats.units;
+        return;
+    }
+    for (const UnitPart& part : group.parts) {  // the library is full: part by part
+        MeshInstance m;
+        m.kind = part.kind;
+        m.model = posed * part.local;
+        m.colour = part.colour;
+        frame.instances.push_back(m);
     }
 }
 
