@@ -118,12 +118,22 @@ ImpostorCell ImpostorAtlas::frame(const ImpostorKey& key, const UnitMeshLibrary&
     return cell;
 }
 
+void ImpostorAtlas::facing(const glm::vec3& lineOfSight, glm::vec3& right, glm::vec3& up) {
+    const glm::vec3 forward = safeNormalize(lineOfSight, {0, 0, 1});
+    right = glm::cross(glm::vec3(0, 1, 0), forward);
+    right = glm::length(right) > 1e-3f ? glm::normalize(right) : glm::vec3(1, 0, 0);
+    up = glm::cross(forward, right);
+}
+
 ImpostorQuad ImpostorAtlas::quad(const ImpostorCell& cell, const glm::mat4& model,
-                                 const glm::vec3& cameraRight, const glm::vec3& cameraUp) {
+                                 const glm::vec3& cameraPosition) {
     const float scale = scaleOf(model);
+    const glm::vec3 origin(model[3]);
+    glm::vec3 right;
+    glm::vec3 up;
+    facing(origin - cameraPosition, right, up);
     ImpostorQuad q;
-    const glm::vec3 centre =
-        glm::vec3(model[3]) + scale * (cameraRight * cell.centre.x + cameraUp * cell.centre.y);
+    const glm::vec3 centre = origin + scale * (right * cell.centre.x + up * cell.centre.y);
     q.centreHalf = glm::vec4(centre, scale * cell.half.x);
     q.uv = cell.uv;
     return q;

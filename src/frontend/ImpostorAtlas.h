@@ -70,10 +70,12 @@ public:
     static ImpostorKey keyFor(int mesh, const glm::mat4& model, const glm::vec3& cameraPosition);
     // The cell's camera and framing for that key, from the mesh's coarse vertices.
     static ImpostorCell frame(const ImpostorKey& key, const UnitMeshLibrary& meshes);
-    // The quad that shows `cell` for a unit placed by `model`, seen by a camera whose right and up
-    // axes are given.
+    // The quad that shows `cell` for a unit placed by `model`, facing a camera at
+    // `cameraPosition` along the line of sight to the unit, as the picture's camera faced it.
     static ImpostorQuad quad(const ImpostorCell& cell, const glm::mat4& model,
-                             const glm::vec3& cameraRight, const glm::vec3& cameraUp);
+                             const glm::vec3& cameraPosition);
+    // The right and up axes of a view along `lineOfSight`, as a quad and its picture use them.
+    static void facing(const glm::vec3& lineOfSight, glm::vec3& right, glm::vec3& up);
 
     // The drawn cell for the key, or null; a missing one is queued for drawing while there is room.
     const ImpostorCell* find(const ImpostorKey& key, const UnitMeshLibrary& meshes);

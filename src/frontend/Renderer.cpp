@@ -477,6 +477,7 @@ void Renderer::drawScene(const RenderFrame& frame, const Viewport& viewport) {
     SceneUniforms uniforms;
     uniforms.view = view;
     uniforms.projection = projection;
+    uniforms.cameraPosition = camera.position;
     uniforms.cameraRight = CameraMath::right(camera);
     uniforms.cameraUp = CameraMath::up(camera);
     uniforms.cameraForward = CameraMath::forward(camera);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -81,10 +82,28 @@ private:
         std::vector<UnitPart> parts;
     };
 
+    // A unit whose parts the library does not know yet, at `unit` in its walk's units.
+    struct Fresh {
+        std::size_t unit = 0;
+        std::uint64_t signature = 0;
+        std::vector<UnitPart> parts;
+    };
+    // What one walk over a run of the world's objects found.
+    struct Walk {
+        std::vector<MeshInstance> instances;
+        std::vector<UnitInstance> units;
+        std::deque<Group> groups;  // one per depth of nesting (growing keeps the others in place)
+        std::vector<Fresh> fresh;
+        SceneStats stats;
+        const Light* sun = nullptr;
+        void clear();
+    };
+
     void visit(GameObject& object, const glm::mat4& parentPosed, const glm::mat4& parentPlain,
-               Group* group, const glm::mat4& parentInGroup, std::size_t depth, RenderFrame& frame);
-    void finishGroup(Group& group, const glm::mat4& posed, RenderFrame& frame);
-    void addHealthBar(const Slider& slider, const glm::mat4& at, std::vector<MeshInstance>& out);
+               Group* group, const glm::mat4& parentInGroup, std::size_t depth, Walk& walk);
+    void finishGroup(Group& group, const glm::mat4& posed, Walk& walk) const;
+    void gather(Walk& walk, RenderFrame& frame);
+    void addHealthBar(const Slider& slider, const glm::mat4& at, Walk& walk) const;
     void addWorldCanvases(const std::vector<UiElement>& elements, std::vector<MeshInstance>& out);
     unsigned kindOf(const TypeInfo* type) const;
 
@@ -92,7 +111,7 @@ private:
     SceneStats _stats;
     DrawPath _path = DrawPath::Parts;
     std::shared_ptr<UnitMeshLibrary> _library = std::make_shared<UnitMeshLibrary>();
-    std::deque<Group> _groups;  // one per depth of nesting (growing keeps the others in place)
+    std::deque<Walk> _walks;  // one per run of objects walked apart
     glm::vec3 _cameraRight{1.0f, 0.0f, 0.0f};
     glm::vec3 _cameraForward{0.0f, 0.0f, 1.0f};
     const Light* _sun = nullptr;

@@ -127,6 +127,7 @@ void applySceneUniforms(GLuint program, const SceneUniforms& u) {
     auto at = [program](const char* name) { return glGetUniformLocation(program, name); };
     glUniformMatrix4fv(at("u_view"), 1, GL_FALSE, glm::value_ptr(u.view));
     glUniformMatrix4fv(at("u_projection"), 1, GL_FALSE, glm::value_ptr(u.projection));
+    glUniform3fv(at("u_cameraPosition"), 1, glm::value_ptr(u.cameraPosition));
     glUniform3fv(at("u_cameraRight"), 1, glm::value_ptr(u.cameraRight));
     glUniform3fv(at("u_cameraUp"), 1, glm::value_ptr(u.cameraUp));
     glUniform3fv(at("u_cameraForward"), 1, glm::value_ptr(u.cameraForward));

@@ -21,6 +21,7 @@ GLuint linkProgram(const char* vertexSource, const char* fragmentSource, std::st
 struct SceneUniforms {
     glm::mat4 view{1.0f};
     glm::mat4 projection{1.0f};
+    glm::vec3 cameraPosition{0.0f};
     glm::vec3 cameraRight{1, 0, 0};
     glm::vec3 cameraUp{0, 1, 0};
     glm::vec3 cameraForward{0, 0, 1};

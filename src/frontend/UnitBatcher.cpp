@@ -24,8 +24,6 @@ void UnitBatcher::build(const std::vector<UnitInstance>& units, const UnitMeshLi
     _quads.clear();
     _counts = {};
     const UnitLod lod(camera, drawableWidth, drawableHeight);
-    const glm::vec3 right = CameraMath::right(camera);
-    const glm::vec3 up = CameraMath::up(camera);
     const std::size_t buckets = meshes.size() * kMeshDetailCount;
     _start.assign(buckets + 1, 0);
     _bucket.assign(units.size(), -1);
@@ -51,7 +49,7 @@ void UnitBatcher::build(const std::vector<UnitInstance>& units, const UnitMeshLi
                 atlas ? atlas->find(ImpostorAtlas::keyFor(unit.mesh, m, camera.position), meshes)
                       : nullptr;
             if (cell) {
-                _quads.push_back(ImpostorAtlas::quad(*cell, m, right, up));
+                _quads.push_back(ImpostorAtlas::quad(*cell, m, camera.position));
                 ++_counts.impostors;
                 continue;
             }

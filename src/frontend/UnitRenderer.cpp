@@ -78,22 +78,34 @@ void main() {
 }
 )";
 
+// Each quad faces the camera along its own line of sight, as its picture's camera faced the unit.
 const char* const kImpostorVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
 layout(location = 2) in vec4 i_centreHalf;
 layout(location = 3) in vec4 i_uv;
 uniform mat4 u_view;
 uniform mat4 u_projection;
+uniform vec3 u_cameraPosition;
 uniform vec3 u_cameraRight;
 uniform vec3 u_cameraUp;
 out vec2 v_uv;
 out vec3 v_eye;
+flat out vec3 v_right;
+flat out vec3 v_up;
+flat out vec3 v_forward;
 void main() {
+    vec3 forward = normalize(i_centreHalf.xyz - u_cameraPosition);
+    vec3 right = cross(vec3(0.0, 1.0, 0.0), forward);
+    right = length(right) > 1e-3 ? normalize(right) : u_cameraRight;
+    vec3 up = cross(forward, right);
     // The picture's texels are square, so its proportions give the height.
     float height = i_centreHalf.w * (i_uv.w - i_uv.y) / max(i_uv.z - i_uv.x, 1e-6);
-    vec3 world = i_centreHalf.xyz + u_cameraRight * (a_position.x * 2.0 * i_centreHalf.w) +
-                 u_cameraUp * (a_position.y * 2.0 * height);
+    vec3 world = i_centreHalf.xyz + right * (a_position.x * 2.0 * i_centreHalf.w) +
+                 up * (a_position.y * 2.0 * height);
     v_uv = mix(i_uv.xy, i_uv.zw, a_position.xy + 0.5);
+    v_right = right;
+    v_up = up;
+    v_forward = forward;
     vec4 eye = u_view * vec4(world, 1.0);
     v_eye = eye.xyz;
     gl_Position = u_projection * eye;
@@ -105,11 +117,11 @@ void main() {
 const char* const kImpostorFragmentShader = R"(#version 330 core
 in vec2 v_uv;
 in vec3 v_eye;
+flat in vec3 v_right;
+flat in vec3 v_up;
+flat in vec3 v_forward;
 uniform sampler2D u_albedo;
 uniform sampler2D u_normals;
-uniform vec3 u_cameraRight;
-uniform vec3 u_cameraUp;
-uniform vec3 u_cameraForward;
 uniform vec3 u_toLight;
 uniform vec3 u_lightColour;
 uniform vec3 u_ambient;
@@ -126,7 +138,7 @@ void main() {
     }
     vec4 encoded = texture(u_normals, v_uv);
     vec3 nv = encoded.xyz / max(encoded.a, 1e-4) * 2.0 - 1.0;
-    vec3 n = normalize(nv.x * u_cameraRight + nv.y * u_cameraUp + nv.z * u_cameraForward);
+    vec3 n = normalize(nv.x * v_right + nv.y * v_up + nv.z * v_forward);
     float diffuse = max(dot(n, u_toLight), 0.0);
     vec3 colour = albedo.rgb / albedo.a * (u_ambient + u_lightColour * diffuse);
     float eyeDistance = length(v_eye);

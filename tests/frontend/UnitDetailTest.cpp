@@ -19,6 +19,7 @@
 #include "engine/GameObject.h"
 #include "engine/MeshRenderer.h"
 #include "engine/UiElement.h"
+#include "engine/WorkerPool.h"
 #include "engine/World.h"
 #include "frontend/AnimationPose.h"
 #include "frontend/CameraMath.h"
@@ -188,6 +189,39 @@ TEST_F(Units, AUnitInAnyPoseStandsWhereItsPartsWould) {
     }
 }
 
+TEST_F(Units, WalkedOnSeveralThreadsTheFrameIsTheOneOfASingleWalk) {
+    const char* kinds[] = {"Units/UnarmedKnight", "Units/Archer", "Units/Giant", "Units/Wizard"};
+    for (int i = 0; i < 120; ++i) {
+        unit(kinds[i % 4],
+             Vec3(1.5f * static_cast<float>(i % 12), 0, 2.0f * static_cast<float>(i / 12)),
+             i % 3 == 0);
+    }
+    world.step(0);
+    WorkerPool& pool = world.system<WorkerPool>();
+    pool.setMinimumRange(16);
+    auto frameWith = [&](unsigned workers) {
+        pool.setWorkers(workers);
+        return build(DrawPath::Units);
+    };
+    const std::uint64_t sharedBefore = pool.sharedPasses();
+    const RenderFrame shared = frameWith(4);
+    EXPECT_GT(pool.sharedPasses(), sharedBefore);
+    const RenderFrame single = frameWith(1);
+
+    ASSERT_EQ(shared.units.size(), 120u);
+    ASSERT_EQ(shared.units.size(), single.units.size());
+    for (std::size_t i = 0; i < single.units.size(); ++i) {
+        EXPECT_EQ(shared.units[i].mesh, single.units[i].mesh) << i;
+        EXPECT_EQ(shared.units[i].model, single.units[i].model) << i;
+    }
+    ASSERT_EQ(shared.instances.size(), single.instances.size());
+    for (std::size_t i = 0; i < single.instances.size(); ++i) {
+        EXPECT_EQ(shared.instances[i].model, single.instances[i].model) << i;
+        EXPECT_EQ(shared.instances[i].colour, single.instances[i].colour) << i;
+    }
+    EXPECT_EQ(shared.unitMeshes->size(), single.unitMeshes->size());
+}
+
 TEST(UnitLod, DetailGoesBySizeOnTheScreen) {
     const struct {
         float pixels;
@@ -300,14 +334,25 @@ TEST(ImpostorAtlas, KeysFollowTheSideSeenTheLeanAndTheHeight) {
     EXPECT_NE(ImpostorAtlas::keyFor(1, placed({}, 90), camera).packed(), side.packed());
 }
 
+TEST(ImpostorAtlas, QuadsFaceTheCameraAsThePicturesCamerasFacedTheUnits) {
+    for (const glm::vec3 sight : {glm::vec3(0, -1, 1), glm::vec3(1, -0.5f, 0.2f),
+                                  glm::vec3(-0.3f, -2, -1), glm::vec3(0, 0, 1)}) {
+        Camera picture;
+        picture.rotation = CameraMath::lookRotation(glm::normalize(sight));
+        glm::vec3 right;
+        glm::vec3 up;
+        ImpostorAtlas::facing(sight, right, up);
+        expectNear(right, CameraMath::right(picture), 1e-4f, "right");
+        expectNear(up, CameraMath::up(picture), 1e-4f, "up");
+    }
+}
+
 TEST(ImpostorAtlas, EachKindAndPoseGetsAPictureWhoseQuadCoversTheUnit) {
     const UnitMeshLibrary library = knightLibrary();
     ImpostorAtlas atlas;
     Camera camera;
     camera.position = {0, 40, -60};
     camera.rotation = CameraMath::lookRotation(glm::vec3(0, -40, 60));
-    const glm::vec3 right = CameraMath::right(camera);
-    const glm::vec3 up = CameraMath::up(camera);
     using Motion = AnimationPose::Motion;
     const std::pair<Motion, float> poses[] = {
         {Motion::None, 0.0f},  {Motion::Idle, 0.3f}, {Motion::Run, 0.25f}, {Motion::Attack, 0.25f},
@@ -337,7 +382,10 @@ TEST(ImpostorAtlas, EachKindAndPoseGetsAPictureWhoseQuadCoversTheUnit) {
                 // The quad, as wide as the picture says and as high as its proportions, holds
                 // the posed unit's outline seen by the real camera, give or take the turn of
                 // the nearest picture.
-                const ImpostorQuad q = ImpostorAtlas::quad(*cell, model, right, up);
+                const ImpostorQuad q = ImpostorAtlas::quad(*cell, model, camera.position);
+                glm::vec3 right;
+                glm::vec3 up;
+                ImpostorAtlas::facing(glm::vec3(model[3]) - camera.position, right, up);
                 const float halfWidth = q.centreHalf.w;
                 const float halfHeight =
                     halfWidth * (cell->uv.w - cell->uv.y) / (cell->uv.z - cell->uv.x);
