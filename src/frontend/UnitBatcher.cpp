@@ -43,7 +43,9 @@ void UnitBatcher::build(const std::vector<UnitInstance>& units, const UnitMeshLi
             ++_counts.culled;
             continue;
         }
-        UnitDetail detail = UnitLod::detailFor(lod.pixelsAcross(centre, radius));
+        UnitDetail detail =
+            UnitLod::detailFor(lod.pixelsAcross(centre, radius),
+                               0.5f * lod.pixelsAcross(centre, mesh.roundRadius * scale));
         if (detail == UnitDetail::Impostor) {
             const ImpostorCell* cell =
                 atlas ? atlas->find(ImpostorAtlas::keyFor(unit.mesh, m, camera.position), meshes)

@@ -56,11 +56,11 @@ bool UnitLod::visible(const glm::vec3& centre, float radius) const {
     return true;
 }
 
-UnitDetail UnitLod::detailFor(float pixelsAcross) {
-    if (pixelsAcross >= kFullPixels) {
-        return UnitDetail::Full;
+UnitDetail UnitLod::detailFor(float pixelsAcross, float roundRadiusPixels) {
+    if (pixelsAcross < kImpostorPixels) {
+        return UnitDetail::Impostor;
     }
-    return pixelsAcross >= kImpostorPixels ? UnitDetail::Coarse : UnitDetail::Impostor;
+    return roundRadiusPixels >= kFullRoundPixels ? UnitDetail::Full : UnitDetail::Coarse;
 }
 
 }  // namespace sl::frontend

@@ -18,17 +18,18 @@ enum class UnitDetail : std::uint8_t { Full, Coarse, Impostor };
 // for one camera and drawable.
 class UnitLod {
 public:
-    // Pixels across a unit's bounding sphere at which it is drawn finely, and below which it is
-    // a picture. In the battle's usual view a unit is some 40 to 60 pixels across: coarse shapes,
-    // as the part-by-part drawing shows them there.
-    static constexpr float kFullPixels = 100.0f;
+    // Pixels across a unit's bounding sphere below which it is a picture (in the battle's usual
+    // view a unit is some 40 to 60 pixels across), and the radius in pixels of its biggest round
+    // part from which it is drawn finely: the part-by-part drawing's own rule for that part, so
+    // no unit is ever cut more coarsely than its parts were.
     static constexpr float kImpostorPixels = 32.0f;
+    static constexpr float kFullRoundPixels = 14.0f;
 
     UnitLod(const Camera& camera, int drawableWidth, int drawableHeight);
 
     float pixelsAcross(const glm::vec3& centre, float radius) const;
     bool visible(const glm::vec3& centre, float radius) const;
-    static UnitDetail detailFor(float pixelsAcross);
+    static UnitDetail detailFor(float pixelsAcross, float roundRadiusPixels);
 
 private:
     glm::vec3 _position;

@@ -65,6 +65,15 @@ int UnitMeshLibrary::add(std::uint64_t signature, const std::vector<UnitPart>& p
     mesh.parts = parts;
     mesh.boundsMin = glm::vec3(std::numeric_limits<float>::max());
     mesh.boundsMax = glm::vec3(std::numeric_limits<float>::lowest());
+    for (const UnitPart& part : parts) {
+        if (part.kind == MeshKind::Sphere || part.kind == MeshKind::Capsule ||
+            part.kind == MeshKind::Cylinder || part.kind == MeshKind::Cone) {
+            mesh.roundRadius = std::max(mesh.roundRadius,
+                                        0.5f * std::max({glm::length(glm::vec3(part.local[0])),
+                                                         glm::length(glm::vec3(part.local[1])),
+                                                         glm::length(glm::vec3(part.local[2]))}));
+        }
+    }
     for (int d = 0; d < kMeshDetailCount; ++d) {
         UnitMeshRange& range = mesh.ranges[static_cast<std::size_t>(d)];
         range.firstVertex = static_cast<std::uint32_t>(_vertices.size());

@@ -50,6 +50,7 @@ struct UnitMesh {
     glm::vec3 boundsMin{0.0f};  // of the full-detail mesh, in the unit's frame
     glm::vec3 boundsMax{0.0f};
     float reach = 0.0f;  // the farthest vertex from the unit's origin, so any pose stays inside
+    float roundRadius = 0.0f;  // half the longest axis of its biggest round part (0: none)
 };
 
 // The merged meshes of the units seen so far, one for each distinct set of parts (a kind of unit

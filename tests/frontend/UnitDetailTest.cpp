@@ -224,17 +224,19 @@ TEST_F(Units, WalkedOnSeveralThreadsTheFrameIsTheOneOfASingleWalk) {
 
 TEST(UnitLod, DetailGoesBySizeOnTheScreen) {
     const struct {
-        float pixels;
+        float pixels;       // across the whole unit
+        float roundPixels;  // radius of its biggest round part
         UnitDetail detail;
-    } cases[] = {{400.0f, UnitDetail::Full},
-                 {UnitLod::kFullPixels, UnitDetail::Full},
-                 {99.0f, UnitDetail::Coarse},
-                 {45.0f, UnitDetail::Coarse},
-                 {UnitLod::kImpostorPixels, UnitDetail::Coarse},
-                 {31.0f, UnitDetail::Impostor},
-                 {2.0f, UnitDetail::Impostor}};
+    } cases[] = {{400.0f, 60.0f, UnitDetail::Full},
+                 {90.0f, UnitLod::kFullRoundPixels, UnitDetail::Full},  // a giant's big body
+                 {90.0f, 13.0f, UnitDetail::Coarse},
+                 {45.0f, 8.0f, UnitDetail::Coarse},
+                 {UnitLod::kImpostorPixels, 5.0f, UnitDetail::Coarse},
+                 {31.0f, 5.0f, UnitDetail::Impostor},
+                 {31.0f, 20.0f, UnitDetail::Impostor},
+                 {2.0f, 0.0f, UnitDetail::Impostor}};
     for (const auto& c : cases) {
-        EXPECT_EQ(UnitLod::detailFor(c.pixels), c.detail) << c.pixels;
+        EXPECT_EQ(UnitLod::detailFor(c.pixels, c.roundPixels), c.detail) << c.pixels;
     }
 }
 
