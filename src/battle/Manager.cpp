@@ -8,6 +8,7 @@
 #include "battle/MissionObjectives.h"
 #include "campaign/LocationInfo.h"
 #include "campaign/Settings.h"
+#include "campaign/TutorialController.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
@@ -190,11 +191,14 @@ void Manager::awake() {
     else
         w.log().warning("Manager: no objective for mission \"" + record.prefsUniqueName() +
                         "\"; the scene's own is played");
+    const float opponentGold = objective && objective->opponentStartGold
+                                   ? *objective->opponentStartGold
+                                   : float(record.OpponentStartGold());
 
     createScenery();
     if (GameObject* castle = enemyCastle_.get()) {
         if (EnemySpawner* spawner = castle->getComponentInChildren<EnemySpawner>(true)) {
-            spawner->startGold = float(record.OpponentStartGold());
+            spawner->startGold = opponentGold;
             if (objective) {
                 if (!objective->opponentUnits.empty()) {
                     std::vector<UnitTypes> kinds;
@@ -348,6 +352,14 @@ void Manager::update() {
             production->AddGold(w.random().range(5, 10), false);
         _addGoldTimer = float(w.random().range(5, 11));
     }
+    // The opponent gets the same while none of its miners digs, so a beaten opponent still
+    // sends units now and then and a kill objective stays within reach.
+    _opponentGoldTimer -= dt;
+    if (_opponentGoldTimer < 0 && GameModel::EnemyGoldCollectors &&
+        GameModel::EnemyGoldCollectors->empty()) {
+        EnemySpawner::Gold += float(w.random().range(5, 10));
+        _opponentGoldTimer = float(w.random().range(5, 11));
+    }
 
     GetCastleStrength();
     setText(playerCastleStrengthText, StrengthText(playerCastleStrength));
@@ -386,8 +398,8 @@ void Manager::update() {
     } else if (alpha <= 0 && !_setGameUIAfterAlpha) {
         fading = false;
         setShown(StartMenu, false);
-        // The first mission's tutorial brings the panel in itself.
-        if (!isFirstMission())
+        // The first mission's tutorial brings the panel in itself (without one, it comes now).
+        if (!isFirstMission() || !w.findObjectOfType<TutorialController>())
             setShown(GamePanel, true);
         _setGameUIAfterAlpha = true;
     }

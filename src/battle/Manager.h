@@ -121,6 +121,7 @@ private:
     bool isFirstMission() const;
 
     float _addGoldTimer = kFirstTrickleSeconds;
+    float _opponentGoldTimer = kFirstTrickleSeconds;
     bool _showedVictory = false;
     bool _showedDefeat = false;
     bool _setGameUIAfterAlpha = false;

@@ -24,7 +24,8 @@ public:
         (void)input;
     }
 
-    // The formation battle player in "Game" and the castle battle player in "Castle".
+    // The formation battle player in "Game", the castle battle player in "Castle" and the
+    // campaign map player in "Map".
     static std::unique_ptr<AutoplayHook> create();
 };
 

@@ -370,6 +370,40 @@ def check_swipe_glide(game, scripts, work):
     expect(end["objects"]["Battle panel"]["active"], "the battle was still on throughout")
 
 
+def check_campaign_to_outro(game, scripts, work):
+    # A fresh device plays the whole campaign by itself, map and battles, in one process, until
+    # the outro; the run is stopped there.
+    trace = os.path.join(work, "campaign.trace.jsonl")
+    args = [game, "--headless", "--scene", "Map", "--prefs", "", "--seed", "3", "--autoplay",
+            "--fixed-dt", "0.05", "--max-seconds", "30000", "--trace", "/dev/stdout"]
+    proc = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    lines = []
+    try:
+        for text in proc.stdout:
+            line = json.loads(text)
+            lines.append(line)
+            if line["kind"] == "scene" and line["name"] == "Outro0":
+                break
+    finally:
+        proc.kill()
+        proc.wait()
+    with open(trace, "w", encoding="utf-8") as f:
+        f.writelines(json.dumps(l) + "\n" for l in lines)
+    scenes = [l["name"] for l in lines if l["kind"] == "scene"]
+    expect(scenes and scenes[-1] == "Outro0", "the campaign ends in the outro: %s" % scenes[-6:])
+    won = [l["text"] for l in lines if l["kind"] == "log" and l["text"].startswith("Completed ")]
+    pressed = [l["text"][len("autoplay: mission "):] for l in lines
+               if l["kind"] == "log" and l["text"].startswith("autoplay: mission ")]
+    expect(pressed[0] == "0_0", "it starts with the first mission: %s" % pressed[:3])
+    expect(pressed[-1].startswith("3_"), "it ends in the last zone: %s" % pressed[-3:])
+    zones = {p.split("_")[0] for p in pressed}
+    expect(zones == {"0", "1", "2", "3"}, "every zone is played: %s" % sorted(zones))
+    errors = [l["text"] for l in lines if l["kind"] == "log" and l["level"] == "Error"]
+    expect(not errors, "errors in the log: %s" % errors[:3])
+    print("%d missions pressed, %d battles, %d castle-battle wins reported" %
+          (len(pressed), scenes.count("Castle"), len(won)))
+
+
 def main():
     game, scripts, work, scenario = sys.argv[1:5]
     os.makedirs(work, exist_ok=True)
