@@ -10,41 +10,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Component.h"
 #include "engine/FieldCodec.h"
+#include "engine/TypeAncestry.h"
+#include "engine/TypeInfo.h"
 
 namespace sl {
-
-class Component;
-
-struct FieldInfo {
-    std::string name;
-    std::function<bool(Component* target, const nlohmann::json&, LoadContext&)> read;
-};
-
-struct OperationInfo {
-    std::string name;
-    int arity = 0;  // 0 or 1
-    // args holds 0 or 1 value; a wrong count or kind is reported through the returned error.
-    std::function<bool(Component&, const nlohmann::json& args, std::string& error)> call;
-};
-
-// What the engine knows of a component class: its name, how to make one, its design-time fields and
-// its operations that timed callbacks and buttons may call by name.
-struct TypeInfo {
-    std::string name;
-    std::type_index type = typeid(void);
-    std::function<std::unique_ptr<Component>()> create;
-    std::vector<FieldInfo> fields;
-    std::vector<OperationInfo> operations;
-    const TypeInfo* base = nullptr;
-    // Whether the class (or a base below Component) has an update or late update of its own:
-    // instances of one without are never listed to be called.
-    bool ownUpdate = true;
-    bool ownLateUpdate = true;
-
-    const FieldInfo* findField(std::string_view field) const;
-    const OperationInfo* findOperation(std::string_view op) const;
-};
 
 namespace detail {
 template <class A>
@@ -134,6 +105,10 @@ public:
         } else {
             info->base = base_;
         }
+        info->ancestry.add(TypeAncestry::idOf<T>());
+        info->ancestry.addAll(info->base->ancestry);
+        if constexpr (std::is_base_of_v<Behaviour, T>)
+            info->ancestry.add(TypeAncestry::idOf<Behaviour>());
         TypeBuilder<T> builder(*info);
         if constexpr (requires { T::reflect(builder); })
             T::reflect(builder);
