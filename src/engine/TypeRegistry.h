@@ -81,8 +81,8 @@ private:
 // Component classes by name. A class declares itself beside its definition:
 //   static constexpr const char* kTypeName = "Character";
 //   static void reflect(TypeBuilder<Character>& t) { t.field("lives", &Character::lives); ... }
-// and an optional `using ReflectBase = Behaviour-derived base` whose fields and operations it
-// inherits.
+// and an optional `using ReflectBase = Base;` (a registered base class) whose fields and operations
+// it inherits.
 class TypeRegistry {
 public:
     TypeRegistry();
@@ -121,7 +121,8 @@ public:
     const TypeInfo* of() const {
         return find(typeid(T));
     }
-    // The most derived registered type of a live component (for components made in code).
+    // The type of the component's own class; null when that class is not registered here (a
+    // registered base does not count).
     const TypeInfo* typeOf(const Component& component) const;
 
 private:
