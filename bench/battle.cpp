@@ -19,9 +19,9 @@
 #include "engine/ObjectPool.h"
 #include "engine/WorkerPool.h"
 #include "engine/World.h"
+#include "game/GameTypes.h"
 #include "model/GameEvent.h"
 #include "model/GameModel.h"
-#include "game/GameTypes.h"
 #include "presentation/HUDFPS.h"
 #include "units/Character.h"
 #include "units/TargetSearchSystem.h"
@@ -319,9 +319,37 @@ int stepTable(const std::vector<int>& sizes, int repetitions, unsigned workers) 
     return 0;
 }
 
+// bench_battle --steps size steps [workers]: one battle of `size` a side stepped `steps` times
+// with a fixed number of workers (all the processors by default), for a profiler to look at.
+int stepsOnly(int perSide, int steps, unsigned workers) {
+    FormationBattle battle(perSide, sl::TargetSearch::Indexed);
+    sl::World& world = battle.world();
+    world.system<sl::WorkerPool>().setWorkers(workers > 0 ? workers
+                                                          : sl::WorkerPool::machineWorkers());
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < steps; ++i)
+        world.step(0);
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%d a side, %d steps, %u workers: %.2f ms a step\n", perSide, steps,
+                world.system<sl::WorkerPool>().workers(), ms / std::max(1, steps));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 4 && std::strcmp(argv[1], "--steps") == 0) {
+        const int perSide = std::atoi(argv[2]);
+        const int steps = std::atoi(argv[3]);
+        if (perSide <= 0 || steps <= 0) {
+            std::fprintf(stderr, "--steps: size and steps are whole numbers above 0\n");
+            return 2;
+        }
+        const unsigned workers =
+            argc >= 5 ? static_cast<unsigned>(std::max(0, std::atoi(argv[4]))) : 0;
+        return stepsOnly(perSide, steps, workers);
+    }
     if (argc >= 2 && std::strcmp(argv[1], "--table") == 0) {
         std::vector<int> sizes{1000, 10000, 50000};
         int repetitions = 5;

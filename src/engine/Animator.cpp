@@ -304,7 +304,6 @@ float Animator::currentStateLength() const {
 }
 
 void Animator::stepClock(float deltaSeconds, double& from, double& to) {
-    from = to = time_;
     if (checkLinks_) {
         // Nothing a transition reads changes until the flag is set again.
         checkLinks_ = false;

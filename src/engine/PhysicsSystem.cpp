@@ -8,6 +8,7 @@
 #include "engine/GameObject.h"
 #include "engine/Rigidbody.h"
 #include "engine/Transform.h"
+#include "engine/WorkerPool.h"
 #include "engine/World.h"
 
 namespace sl {
@@ -18,6 +19,7 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kGroundSlop = 1e-4f;
 constexpr std::uint32_t kTrigger = 1;
 constexpr std::uint32_t kBody = 2;
+constexpr std::uint32_t kNoProxy = ~std::uint32_t{0};
 
 bool inMask(int layer, int layerMask) {
     return layer >= 0 && layer < 32 && ((static_cast<unsigned>(layerMask) >> layer) & 1u);
@@ -73,7 +75,7 @@ std::vector<RaycastHit> PhysicsSystem::raycastAll(const Ray& ray, float maxDista
     return hits;
 }
 
-void PhysicsSystem::fixedStep(World&, float dt) {
+void PhysicsSystem::fixedStep(World& world, float dt) {
     if (bodies_.empty()) {
         // Without a body nothing moves, rests or pairs.
         contacts_.clear();
@@ -81,7 +83,7 @@ void PhysicsSystem::fixedStep(World&, float dt) {
         return;
     }
     integrate(dt);
-    refreshProxies();
+    refreshProxies(world.system<WorkerPool>());
     restOnGround();
     findContacts();
     reportEnters();
@@ -141,7 +143,7 @@ void PhysicsSystem::fetchAhead(const Proxy& p) {
     __builtin_prefetch(transform + 56);
 }
 
-void PhysicsSystem::refreshProxies() {
+void PhysicsSystem::refreshProxies(WorkerPool& pool) {
     if (bodiesChanged_) {
         bodiesChanged_ = false;
         bodyObjects_.clear();
@@ -162,39 +164,50 @@ void PhysicsSystem::refreshProxies() {
     // The colliders and transforms lie all over the heap; ask for them a few proxies ahead.
     constexpr std::uint32_t kAhead = 16;
     const std::uint32_t n = static_cast<std::uint32_t>(proxies_.size());
+    rangeStale_.assign(std::max<std::size_t>(1, pool.rangesFor(n)), 0);
+    pool.forRanges(n, [&](std::size_t begin, std::size_t end, std::size_t range) {
+        bool stale = false;
+        for (std::size_t i = begin; i < end; ++i) {
+            if (i + kAhead < end)
+                fetchAhead(proxies_[i + kAhead]);
+            Proxy& p = proxies_[i];
+            p.trigger = p.collider->isTrigger;
+            const bool root = !p.transform->parent();
+            if (!root || p.bodyGeneration != bodyGeneration_) {
+                p.body = bodyOf(p.collider->gameObject());
+                p.bodyGeneration = root ? bodyGeneration_ : 0;
+            }
+            const bool plain = !p.trigger && !p.body && !p.plane;
+            if (plain != p.plain) {
+                p.plain = plain;
+                stale = true;
+            }
+            if (!plain || plainShaped_)
+                refreshShape(static_cast<std::uint32_t>(i));
+        }
+        rangeStale_[range] = stale ? 1 : 0;
+    });
+    for (std::uint8_t stale : rangeStale_)
+        plainStale_ = plainStale_ || stale;
     for (std::uint32_t i = 0; i < n; ++i) {
-        if (i + kAhead < n)
-            fetchAhead(proxies_[i + kAhead]);
-        Proxy& p = proxies_[i];
-        p.trigger = p.collider->isTrigger;
-        const bool root = !p.transform->parent();
-        if (!root || p.bodyGeneration != bodyGeneration_) {
-            p.body = bodyOf(p.collider->gameObject());
-            p.bodyGeneration = root ? bodyGeneration_ : 0;
-        }
+        const Proxy& p = proxies_[i];
         anyTrigger_ = anyTrigger_ || p.trigger;
-        const bool plain = !p.trigger && !p.body && !p.plane;
-        if (plain != p.plain) {
-            p.plain = plain;
-            plainStale_ = true;
-        }
-        if (plain) {
+        if (p.plain) {
             plain_.push_back(i);
-            if (plainShaped_)
-                refreshShape(i);
             continue;
         }
-        refreshShape(i);
         plainNeeded_ = plainNeeded_ || (p.trigger && p.body);
         (p.plane ? planes_ : active_).push_back(i);
     }
     if (!plainNeeded_ || plainShaped_)
         return;
-    for (std::uint32_t k = 0; k < plain_.size(); ++k) {
-        if (k + kAhead < plain_.size())
-            fetchAhead(proxies_[plain_[k + kAhead]]);
-        refreshShape(plain_[k]);
-    }
+    pool.forRanges(plain_.size(), [&](std::size_t begin, std::size_t end, std::size_t) {
+        for (std::size_t k = begin; k < end; ++k) {
+            if (k + kAhead < end)
+                fetchAhead(proxies_[plain_[k + kAhead]]);
+            refreshShape(plain_[k]);
+        }
+    });
 }
 
 void PhysicsSystem::refreshShape(std::uint32_t i) {
@@ -316,21 +329,33 @@ void PhysicsSystem::sortPlainSweep() {
             plainWidth_ = std::max(plainWidth_, e.maxX - e.minX);
     };
     plainWidth_ = 0;
+    std::size_t kept = plainSweep_.size();
     if (plainStale_) {
+        // Colliders came or went: the ones still plain keep their place (the order barely
+        // changed), the rest go, and the newcomers are sorted and merged in.
         plainStale_ = false;
-        plainSweep_.clear();
-        for (std::uint32_t i : plain_)
-            plainSweep_.push_back({0, 0, 0, 0, i, 0});
-        for (SweepEntry& e : plainSweep_)
-            refresh(e);
-        std::sort(plainSweep_.begin(), plainSweep_.end());
-        return;
+        swept_.assign(proxies_.size(), 0);
+        kept = 0;
+        for (const SweepEntry& e : plainSweep_) {
+            const std::uint32_t i = e.id < proxyOfId_.size() ? proxyOfId_[e.id] : kNoProxy;
+            if (i == kNoProxy || !proxies_[i].plain || swept_[i])
+                continue;
+            swept_[i] = 1;
+            SweepEntry& at = plainSweep_[kept++];
+            at = e;
+            at.proxy = i;
+        }
+        plainSweep_.resize(kept);
+        for (std::uint32_t i : plain_) {
+            if (!swept_[i])
+                plainSweep_.push_back({0, 0, 0, 0, i, 0, proxies_[i].id});
+        }
     }
     for (SweepEntry& e : plainSweep_)
         refresh(e);
     std::size_t moves = 0;
-    const std::size_t budget = 8 * plainSweep_.size() + 64;
-    for (std::size_t i = 1; i < plainSweep_.size() && moves <= budget; ++i) {
+    const std::size_t budget = 8 * kept + 64;
+    for (std::size_t i = 1; i < kept && moves <= budget; ++i) {
         const SweepEntry entry = plainSweep_[i];
         std::size_t j = i;
         for (; j > 0 && entry < plainSweep_[j - 1]; --j)
@@ -338,8 +363,17 @@ void PhysicsSystem::sortPlainSweep() {
         plainSweep_[j] = entry;
         moves += i - j;
     }
+    const auto newcomers = plainSweep_.begin() + static_cast<std::ptrdiff_t>(kept);
     if (moves > budget)  // shuffled too much to repair
-        std::sort(plainSweep_.begin(), plainSweep_.end());
+        std::sort(plainSweep_.begin(), newcomers);
+    if (newcomers != plainSweep_.end()) {
+        std::sort(newcomers, plainSweep_.end());
+        // Into a kept buffer: an in-place merge would take memory of its own every time.
+        sweepScratch_.resize(plainSweep_.size());
+        std::merge(plainSweep_.begin(), newcomers, newcomers, plainSweep_.end(),
+                   sweepScratch_.begin());
+        plainSweep_.swap(sweepScratch_);
+    }
 }
 
 void PhysicsSystem::findContacts() {
@@ -353,7 +387,7 @@ void PhysicsSystem::findContacts() {
         const Bounds& box = placed_[i].box;
         if (std::isfinite(box.min.x) && std::isfinite(box.max.x)) {
             activeSweep_.push_back({box.min.x, box.max.x, box.min.z, box.max.z, i,
-                                    (p.trigger ? kTrigger : 0u) | (p.body ? kBody : 0u)});
+                                    (p.trigger ? kTrigger : 0u) | (p.body ? kBody : 0u), p.id});
         }
     }
     std::sort(activeSweep_.begin(), activeSweep_.end());
@@ -454,6 +488,9 @@ void PhysicsSystem::addCollider(Collider& collider) {
     p.plane = collider.worldShape().kind() == ColliderShape::Kind::Plane;
     collider.physicsId_ = id;
     collider.proxy_ = static_cast<std::uint32_t>(proxies_.size());
+    if (proxyOfId_.size() <= id)
+        proxyOfId_.resize(id + 1, kNoProxy);
+    proxyOfId_[id] = collider.proxy_;
     proxies_.push_back(p);
     placed_.emplace_back();
     origins_.emplace_back();
@@ -469,6 +506,7 @@ void PhysicsSystem::removeCollider(Collider& collider) {
     if (index + 1 != proxies_.size()) {
         proxies_[index] = proxies_.back();
         proxies_[index].collider->proxy_ = index;
+        proxyOfId_[proxies_[index].id] = index;
         placed_[index] = placed_.back();
         origins_[index] = origins_.back();
         extents_[index] = extents_.back();
@@ -478,6 +516,7 @@ void PhysicsSystem::removeCollider(Collider& collider) {
     origins_.pop_back();
     extents_.pop_back();
     plainStale_ = true;
+    proxyOfId_[id] = kNoProxy;
     collider.physicsId_ = 0;
     touching_.erase(std::remove_if(touching_.begin(), touching_.end(),
                                    [id](std::uint64_t key) {

@@ -18,6 +18,7 @@ namespace sl {
 class GameObject;
 class Rigidbody;
 class Transform;
+class WorkerPool;
 class World;
 
 // Layer 2 is left out of ray casts unless a mask names it.
@@ -119,6 +120,7 @@ private:
         float maxZ;
         std::uint32_t proxy;
         std::uint32_t flags;  // kTrigger | kBody
+        std::uint32_t id;     // the collider's, which outlives a move of its proxy
         bool operator<(const SweepEntry& o) const {
             return minX < o.minX || (minX == o.minX && proxy < o.proxy);
         }
@@ -129,7 +131,9 @@ private:
     };
 
     void integrate(float dt);
-    void refreshProxies();
+    // Each proxy's role and shape are its own, so the pass over them is shared out; the lists by
+    // role are then made in proxy order.
+    void refreshProxies(WorkerPool& pool);
     void refreshShape(std::uint32_t i);
     static void fetchAhead(const Proxy& p);
     void restOnGround();
@@ -146,6 +150,9 @@ private:
     std::vector<Origin> origins_;  // one per proxy
     std::vector<Extent> extents_;  // one per proxy
     std::vector<std::uint32_t> freeIds_;
+    std::vector<std::uint32_t> proxyOfId_;  // by collider id; kNoProxy where none
+    std::vector<std::uint8_t> rangeStale_;  // per range of the shared pass: a role changed
+    std::vector<std::uint8_t> swept_;       // by proxy, while the plain sweep is rebuilt
     std::uint32_t nextId_ = 1;
     std::vector<Rigidbody*> bodies_;
     std::vector<std::pair<const GameObject*, Rigidbody*>> bodyObjects_;  // sorted by object
@@ -161,8 +168,9 @@ private:
     bool plainShaped_ = false;  // plain shapes done in the first pass, betting on plainNeeded_
     std::vector<SweepEntry> activeSweep_;
     std::vector<SweepEntry> plainSweep_;  // kept in order from step to step
-    bool plainStale_ = true;              // the plain set changed since plainSweep_ was built
-    float plainWidth_ = 0;                // widest plain box along x
+    std::vector<SweepEntry> sweepScratch_;
+    bool plainStale_ = true;  // the plain set changed since plainSweep_ was built
+    float plainWidth_ = 0;    // widest plain box along x
     std::vector<Contact> contacts_;
     std::vector<std::uint64_t> touching_;  // sorted keys of the pairs overlapping now
     std::vector<Enter> enters_;

@@ -470,9 +470,11 @@ void Character::ActionAttack() {
         refreshHealthDisplay();
         _aiTimer = 0;
     }
-    if (Castle* piece = castleTarget_.get()) {
-        attackCastle(*piece);
-        return;
+    if (castleBattle_) {
+        if (Castle* piece = castleTarget_.get()) {
+            attackCastle(*piece);
+            return;
+        }
     }
     GameObject* target = currentTarget.get();
     NavAgent* nav = navAgent();

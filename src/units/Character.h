@@ -44,6 +44,8 @@ private:
     // The animators' "Attacking" as last set by SetIsAttacking (known once set since start()).
     bool attackingKnown_ = false;
     bool attacking_ = false;
+    // Only units in the castle battle ever hold a castle piece (whose reference lies far back).
+    bool castleBattle_ = false;
     // The unit's own parts that a frame reads, kept while its transform's parts version holds
     // (none of them destroyed or moved out since); null where the reference leads elsewhere.
     struct Parts {
@@ -200,7 +202,6 @@ private:
     void listAsCollector(bool listed);
     void showBucket(float fill);
 
-    bool castleBattle_ = false;
     bool listedAsCollector_ = false;
     Ref<Castle> castleTarget_;
     bool subscribed_ = false;

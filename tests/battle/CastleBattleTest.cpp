@@ -12,9 +12,9 @@
 #include "engine/Image.h"
 #include "engine/Text.h"
 #include "engine/World.h"
+#include "game/GameTypes.h"
 #include "model/GameFactory.h"
 #include "model/GameModel.h"
-#include "game/GameTypes.h"
 #include "opponent/EnemySpawner.h"
 #include "production/CharacterManager.h"
 #include "units/Castle.h"
@@ -105,14 +105,19 @@ TEST(VictoryRoute, MapOrOutroAfterTheLastMission) {
     }
 }
 
-TEST(Objectives, TheTableReadsAndRefusesBadEntries) {
-    Log log;
-    std::vector<std::string> errors;
+// Errors go to the list instead of the terminal, so a test can count them.
+void catchErrors(Log& log, std::vector<std::string>& errors) {
     log.setStderrEnabled(false);
-    log.addListener([&](LogLevel level, std::string_view text) {
+    log.addListener([&errors](LogLevel level, std::string_view text) {
         if (level >= LogLevel::Error)
             errors.emplace_back(text);
     });
+}
+
+TEST(Objectives, TheTableReadsAndRefusesBadEntries) {
+    Log log;
+    std::vector<std::string> errors;
+    catchErrors(log, errors);
     const auto table = MissionObjectives::Parse(
         R"({"0_0": {"destroyCastle": false, "killEnemies": 5, "opponentUnits": ["Goblin"]},
             "0_1": {"timeSeconds": -4},
@@ -136,11 +141,7 @@ TEST(Objectives, TheTableReadsAndRefusesBadEntries) {
 TEST(Objectives, EveryCampaignMissionHasOneThatReadsCleanly) {
     Log log;
     std::vector<std::string> errors;
-    log.setStderrEnabled(false);
-    log.addListener([&](LogLevel level, std::string_view text) {
-        if (level >= LogLevel::Error)
-            errors.emplace_back(text);
-    });
+    catchErrors(log, errors);
     const auto table = MissionObjectives::Load(SIEGELINE_ASSETS_DIR, log);
     EXPECT_TRUE(errors.empty()) << errors.front();
     const std::int32_t locations[] = {7, 7, 6, 7};

@@ -12,6 +12,7 @@
 #include "engine/PlaneCollider.h"
 #include "engine/Rigidbody.h"
 #include "engine/SphereCollider.h"
+#include "engine/WorkerPool.h"
 
 namespace sl::test {
 namespace {
@@ -423,6 +424,31 @@ TEST_F(Physics, CrowdPairsMatchEveryOverlap) {
     crowd[4]->transform().translate({0.6f, 0, 0});
     crowd[7]->center = {0.4f, 0, 0.3f};
     check(2.2f);
+    // Boxes going (others take their places in the system's arrays), new ones coming, triggers
+    // plain again, and the whole pass shared among threads in small ranges.
+    WorkerPool& pool = world.system<WorkerPool>();
+    pool.setWorkers(4);
+    pool.setMinimumRange(4);
+    for (std::size_t i = 0; i < crowd.size(); i += 2)
+        crowd[i]->isTrigger = false;
+    for (std::size_t i = 3; i < crowd.size(); i += 5)
+        world.destroy(crowd[i]->gameObject());
+    std::vector<BoxCollider*> kept;
+    for (std::size_t i = 0; i < crowd.size(); ++i) {
+        if (i < 3 || (i - 3) % 5 != 0)
+            kept.push_back(crowd[i]);
+    }
+    crowd = kept;
+    for (int i = 0; i < 15; ++i) {
+        const std::string name = "late" + std::to_string(i);
+        BoxCollider& b = place<BoxCollider>(name.c_str(), {i * 2.1f - 17, 0, (i % 3) * 1.1f});
+        b.size = {0.4f + (i % 4) * 0.9f, 1, 0.5f};
+        crowd.push_back(&b);
+    }
+    frames(1);  // the destroyed ones are gone
+    check(0.5f);
+    check(3.3f);
+    EXPECT_GT(pool.sharedPasses(), 0u);
 }
 
 // A shape made around the origin and moved keeps every bit of the shape made in place.

@@ -10,10 +10,11 @@
 
 #include "battle/Manager.h"
 #include "engine/Animator.h"
+#include "engine/PhysicsSystem.h"
 #include "engine/WorkerPool.h"
 #include "engine/World.h"
-#include "model/GameModel.h"
 #include "game/GameTypes.h"
+#include "model/GameModel.h"
 #include "presentation/EnemyCastleVisuals.h"
 #include "presentation/GameSounds.h"
 #include "presentation/HUDFPS.h"
@@ -57,6 +58,7 @@ struct Outcome {
     std::size_t playerLeft = 0;
     std::size_t enemyLeft = 0;
     std::size_t joined = 0;
+    std::size_t contacts = 0;  // trigger overlaps (arrows in units) summed over the frames
     TargetSearchSystem::Counters scans;
     std::uint64_t sharedPasses = 0;
 };
@@ -86,6 +88,8 @@ std::uint64_t digest(const World& world) {
             h = mix(h, std::bit_cast<std::uint32_t>(a->normalizedTime()));
         }
     }
+    if (const PhysicsSystem* physics = world.findSystem<PhysicsSystem>())
+        h = mix(h, physics->contactCount());
     return mix(
         h, liveEntries(GameModel::PlayerAllUnits) * 7919 + liveEntries(GameModel::EnemyAllUnits));
 }
@@ -228,6 +232,7 @@ Outcome runBattle(std::uint32_t seed, int perSide, TargetSearch mode, unsigned w
             }
             world.step(0);
             out.frames.push_back(digest(world));
+            out.contacts += world.system<PhysicsSystem>().contactCount();
             if (liveEntries(GameModel::PlayerAllUnits) == 0 ||
                 liveEntries(GameModel::EnemyAllUnits) == 0)
                 break;
@@ -268,9 +273,9 @@ TEST_P(BattleSearch, IndexedBattleIsTheLiteralBattle) {
     EXPECT_LT(indexed.scans.literal, indexed.scans.indexed / 50);
 }
 
-// Navigation and the animators shared across threads step the battle exactly as one thread does,
-// frame for frame (positions, turns, clips, targets, lives), and the index still agrees with the
-// walk at every scan.
+// Navigation, physics, the animators and the effects shared across threads step the battle exactly
+// as one thread does, frame for frame (positions, turns, clips, targets, lives, arrows' contacts),
+// and the index still agrees with the walk at every scan.
 TEST_P(BattleSearch, SharedStepsAreTheOneThreadSteps) {
     const std::uint32_t seed = GetParam();
     constexpr int kPerSide = 80;
@@ -286,6 +291,8 @@ TEST_P(BattleSearch, SharedStepsAreTheOneThreadSteps) {
     EXPECT_EQ(one.playerLeft, many.playerLeft);
     EXPECT_EQ(one.enemyLeft, many.enemyLeft);
     EXPECT_GT(one.joined, 0u);
+    EXPECT_GT(one.contacts, 0u);  // arrows met units, through the shared collider pass
+    EXPECT_EQ(one.contacts, many.contacts);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, BattleSearch, ::testing::Values(12u, 13u, 14u));
