@@ -38,8 +38,9 @@ void NavAgent::setDestination(Vec3 point) {
         hasDestination_ = true;
         pathDirty_ = true;
         sync(NavigationSystem::kSyncRoute);
-    } else {
-        sync();
+    } else if (system_) {
+        // Units chasing a target say it every frame: only the point goes through.
+        system_->syncDestination(*this);
     }
 }
 
@@ -59,6 +60,9 @@ void NavAgent::setStoppingDistance(float value) {
 }
 
 void NavAgent::setStopped(bool value) {
+    // Said again every frame while walking; it changes nothing then.
+    if (!value && !stopped_)
+        return;
     stopped_ = value;
     if (value) {
         velocity_ = Vec3(0.0f);

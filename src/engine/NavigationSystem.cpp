@@ -215,6 +215,16 @@ void NavigationSystem::syncAgent(const NavAgent& a, unsigned what) {
     }
 }
 
+void NavigationSystem::syncDestination(const NavAgent& a) {
+    if (a.slot_ < 0 || static_cast<std::size_t>(a.slot_) >= agents_.size() ||
+        agents_[a.slot_] != &a) {
+        return;
+    }
+    Agent& s = state_[a.slot_];
+    s.destX = a.destination_.x;
+    s.destZ = a.destination_.z;
+}
+
 const NavigationSystem::Agent* NavigationSystem::agentState(const NavAgent& a) const {
     if (a.slot_ < 0 || static_cast<std::size_t>(a.slot_) >= agents_.size() ||
         agents_[a.slot_] != &a) {

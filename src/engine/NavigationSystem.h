@@ -98,6 +98,7 @@ private:
     static constexpr unsigned kSyncRest = 1;   // velocity to 0, no longer arrived
     static constexpr unsigned kSyncRoute = 2;  // its corners or goal changed
     void syncAgent(const NavAgent& agent, unsigned what);
+    void syncDestination(const NavAgent& agent);
     const Agent* agentState(const NavAgent& agent) const;
 
     void tidyAgents();

@@ -117,9 +117,11 @@ void WorkerPool::run(std::size_t count, std::size_t ranges, Thunk thunk, void* t
     helpers_.store(helpers, std::memory_order_relaxed);
     published_.store(generation, std::memory_order_seq_cst);
     if (sleepers_.load(std::memory_order_seq_cst) > 0) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (unsigned i = 0; i < helpers && i < wakes_.size(); ++i)
-            wakes_[i].notify_one();
+        // A word nobody waits on costs no call into the kernel.
+        for (unsigned i = 0; i < helpers; ++i) {
+            wakes_[i].word.store(generation, std::memory_order_seq_cst);
+            wakes_[i].word.notify_one();
+        }
     }
     takeRanges(generation);
     // The last ranges are short: wait for them awake.
@@ -156,6 +158,7 @@ void WorkerPool::takeRanges(std::uint32_t generation) {
 
 void WorkerPool::workerLoop(unsigned index) {
     std::uint32_t seen = published_.load(std::memory_order_acquire);
+    std::atomic<std::uint32_t>& word = wakes_[index].word;
     const auto wanted = [&] {
         return published_.load(std::memory_order_seq_cst) != seen &&
                index < helpers_.load(std::memory_order_seq_cst);
@@ -178,10 +181,13 @@ void WorkerPool::workerLoop(unsigned index) {
                 continue;
             }
             sleepers_.fetch_add(1, std::memory_order_seq_cst);
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                wakes_[index].wait(
-                    lock, [&] { return stopping_.load(std::memory_order_seq_cst) || wanted(); });
+            // The word is read before the last look: a wake after it changes the word, so the
+            // wait returns at once.
+            for (;;) {
+                const std::uint32_t before = word.load(std::memory_order_seq_cst);
+                if (stopping_.load(std::memory_order_seq_cst) || wanted())
+                    break;
+                word.wait(before, std::memory_order_seq_cst);
             }
             sleepers_.fetch_sub(1, std::memory_order_seq_cst);
             spins = 0;
@@ -193,19 +199,18 @@ void WorkerPool::workerLoop(unsigned index) {
 
 void WorkerPool::startThreads() {
     stopping_.store(false);
-    wakes_ = std::vector<std::condition_variable>(workers_ - 1);
+    wakes_ = std::make_unique<Wake[]>(workers_ - 1);
     threads_.reserve(workers_ - 1);
     for (unsigned i = 0; i + 1 < workers_; ++i)
         threads_.emplace_back([this, i] { workerLoop(i); });
 }
 
 void WorkerPool::stopThreads() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stopping_.store(true, std::memory_order_seq_cst);
+    stopping_.store(true, std::memory_order_seq_cst);
+    for (std::size_t i = 0; i < threads_.size(); ++i) {
+        wakes_[i].word.fetch_add(1, std::memory_order_seq_cst);
+        wakes_[i].word.notify_one();
     }
-    for (std::condition_variable& wake : wakes_)
-        wake.notify_all();
     for (std::thread& t : threads_)
         t.join();
     threads_.clear();

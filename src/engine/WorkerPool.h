@@ -1,10 +1,9 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
+#include <memory>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -102,10 +101,13 @@ private:
     std::atomic<std::size_t> finished_{0};
     std::atomic<std::uint32_t> published_{0};  // the latest pass's generation
 
-    // Workers wait for a pass spinning a little, then asleep.
-    std::mutex mutex_;
-    std::vector<std::condition_variable> wakes_;  // one a worker
-    std::atomic<unsigned> helpers_{0};            // workers that take part in the latest pass
+    // Workers wait for a pass spinning a little, then asleep, each on a word of its own: the
+    // caller wakes just the helpers it wants, and none of them has a lock to queue for.
+    struct alignas(64) Wake {
+        std::atomic<std::uint32_t> word{0};
+    };
+    std::unique_ptr<Wake[]> wakes_;     // one a worker
+    std::atomic<unsigned> helpers_{0};  // workers that take part in the latest pass
     std::atomic<int> sleepers_{0};
     std::atomic<bool> stopping_{false};
 };
