@@ -1,7 +1,11 @@
-// What a frame of the game window costs with 2,000 units in view: the scene turned into a render
-// frame on its own, and whole frames (world step, drawing, showing) in a real window. The window
-// needs a display (run under xvfb-run); without one that benchmark reports an error and the
-// others still run. SIEGELINE_BENCH_SCREENSHOT=FILE saves the last windowed frame.
+// What a frame of the game window costs with 2,000 and 10,000 units in view: the scene turned
+// into a render frame on its own, and whole frames (world step, drawing, showing) in a real
+// window, each drawn both ways side by side: path 0 part by part as instances, path 1 each unit
+// whole, by its size on the screen finely, coarsely or as an impostor. The window needs a display
+// (run under xvfb-run); without one that benchmark reports an error and the others still run.
+// Path 1 also hands each frame to the driver before the next step and build, and shows it after
+// them, so the driver's drawing threads work while the game thread steps.
+// SIEGELINE_BENCH_SCREENSHOT=FILE saves the last windowed frame of each run as FILE-UNITS-PATH.png.
 
 #include <benchmark/benchmark.h>
 
@@ -63,9 +67,14 @@ struct Field {
     }
 };
 
+DrawPath pathOf(const benchmark::State& state) {
+    return state.range(1) == 0 ? DrawPath::Parts : DrawPath::Units;
+}
+
 void BM_SceneToRenderFrame(benchmark::State& state) {
     Field field(static_cast<int>(state.range(0)));
     SceneRenderer scene;
+    scene.setDrawPath(pathOf(state));
     CanvasRenderer canvas;
     RenderFrame frame;
     const Viewport viewport{1280, 720, 1280.0f, 720.0f};
@@ -76,10 +85,14 @@ void BM_SceneToRenderFrame(benchmark::State& state) {
         canvas.build(field.world, elements, viewport, frame);
         benchmark::DoNotOptimize(frame.instances.data());
     }
-    state.counters["instances"] = static_cast<double>(frame.instances.size());
+    state.counters["instances"] = static_cast<double>(frame.instances.size() + frame.units.size());
     state.counters["meshes"] = static_cast<double>(scene.stats().meshes);
 }
-BENCHMARK(BM_SceneToRenderFrame)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneToRenderFrame)
+    ->ArgNames({"units", "path"})
+    ->Args({2000, 0})
+    ->Args({2000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // Whole frames as the game runs them, vsync and frame cap off so that the cost shows.
 void BM_WindowFrame(benchmark::State& state) {
@@ -99,6 +112,7 @@ void BM_WindowFrame(benchmark::State& state) {
     }
     Field field(static_cast<int>(state.range(0)));
     SceneRenderer scene;
+    scene.setDrawPath(pathOf(state));
     CanvasRenderer canvas;
     RenderFrame frame;
     FrameTimes times, steps, draws;
@@ -106,28 +120,53 @@ void BM_WindowFrame(benchmark::State& state) {
     auto seconds = [](Clock::time_point a, Clock::time_point b) {
         return std::chrono::duration<double>(b - a).count();
     };
-    auto last = Clock::now();
-    for (auto _ : state) {
+    const bool overlapped = pathOf(state) == DrawPath::Units;
+    bool drawn = false;  // a frame waits to be shown
+    auto frameOnce = [&] {
         window.pollEvents();
         field.world.step(0);
         const auto stepped = Clock::now();
-        steps.add(seconds(last, stepped));
         const Viewport viewport = window.viewport();
         const auto& elements = field.world.system<EventSystem>().drawList(field.world);
         frame.ui.clear();
         scene.build(field.world, elements, frame);
         canvas.build(field.world, elements, viewport, frame);
-        renderer.render(frame, viewport);
-        window.present();
+        if (overlapped) {
+            // The last frame was drawing meanwhile; shown now, then this one is handed over.
+            if (drawn) {
+                window.present();
+            }
+            renderer.render(frame, viewport);
+            renderer.flush();
+            drawn = true;
+        } else {
+            renderer.render(frame, viewport);
+            window.present();
+        }
+        return stepped;
+    };
+    // The first frames make what later ones reuse (merged meshes, impostor pictures).
+    for (int i = 0; i < 3; ++i) {
+        frameOnce();
+    }
+    auto last = Clock::now();
+    for (auto _ : state) {
+        const auto stepped = frameOnce();
         const auto now = Clock::now();
+        steps.add(seconds(last, stepped));
         draws.add(seconds(stepped, now));
         times.add(seconds(last, now));
         last = now;
     }
+    if (drawn) {
+        window.present();
+    }
     if (const char* shot = std::getenv("SIEGELINE_BENCH_SCREENSHOT")) {
         const Viewport viewport = window.viewport();
         renderer.render(frame, viewport);
-        Screenshot::save(viewport.drawableWidth, viewport.drawableHeight, shot, error);
+        const std::string file = std::string(shot) + "-" + std::to_string(state.range(0)) + "-" +
+                                 std::to_string(state.range(1)) + ".png";
+        Screenshot::save(viewport.drawableWidth, viewport.drawableHeight, file, error);
     }
     state.counters["median_ms"] = 1000.0 * times.median();
     state.counters["p95_ms"] = 1000.0 * times.quantile(0.95);
@@ -136,13 +175,18 @@ void BM_WindowFrame(benchmark::State& state) {
     state.counters["instances"] = static_cast<double>(renderer.stats().instances);
     state.counters["triangles"] = static_cast<double>(renderer.stats().triangles);
     state.counters["draw_calls"] = static_cast<double>(renderer.stats().drawCalls);
+    state.counters["impostors"] = static_cast<double>(renderer.stats().impostors);
     renderer.shutdown();
 }
 BENCHMARK(BM_WindowFrame)
-    ->Arg(0)
-    ->Arg(2000)
-    ->Arg(10000)
+    ->ArgNames({"units", "path"})
+    ->Args({0, 0})
+    ->Args({2000, 0})
+    ->Args({2000, 1})
+    ->Args({10000, 0})
+    ->Args({10000, 1})
     ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
     ->UseRealTime();
 
 }  // namespace

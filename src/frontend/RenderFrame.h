@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,15 @@ struct MeshInstance {
     glm::mat4 model{1.0f};
     glm::vec4 colour{1.0f};  // alpha below 1 draws blended after the opaque ones
     float emission = 0.0f;   // 0 fully lit, 1 shows the colour unshaded (flashes, particles)
+};
+
+class UnitMeshLibrary;
+
+// A whole animated object as one merged mesh of the frame's library, placed by its posed
+// matrix; the renderer picks how finely to draw it from its size on the screen.
+struct UnitInstance {
+    int mesh = 0;
+    glm::mat4 model{1.0f};
 };
 
 // 2-D commands are in window coordinates (logical pixels, origin top left, y down); the renderer
@@ -155,6 +165,8 @@ struct RenderFrame {
     Shadows shadows;
     Fog fog;
     std::vector<MeshInstance> instances;
+    std::vector<UnitInstance> units;                    // empty when drawn part by part
+    std::shared_ptr<const UnitMeshLibrary> unitMeshes;  // the meshes `units` name
     std::vector<UiCommand> ui;
 };
 

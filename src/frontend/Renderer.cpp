@@ -12,6 +12,7 @@
 #include "frontend/CameraMath.h"
 #include "frontend/GlApi.h"
 #include "frontend/MeshFactory.h"
+#include "frontend/SceneShading.h"
 #include "frontend/ShadowCascades.h"
 
 namespace sl::frontend {
@@ -67,78 +68,6 @@ void main() {
 }
 )";
 
-const char* const kSceneFragmentShader = R"(#version 330 core
-in vec3 v_normal;
-in vec4 v_colour;
-in float v_emission;
-in vec3 v_eye;
-in vec2 v_local;
-in vec3 v_world;
-
-uniform int u_billboard;
-uniform vec3 u_toLight;
-uniform vec3 u_lightColour;
-uniform vec3 u_ambient;
-uniform int u_fogMode;  // -1 off, 0 linear, 1 exponential, 2 exponential squared
-uniform vec3 u_fogColour;
-uniform float u_fogStart;
-uniform float u_fogEnd;
-uniform float u_fogDensity;
-uniform int u_shadowCascades;  // 0: no shadow map
-uniform mat4 u_shadowMatrix[4];  // world to the map's texture space, the cascade's tile included
-uniform float u_shadowFar[4];    // where each cascade's slice ends, along the view
-uniform sampler2DShadow u_shadowMap;
-
-out vec4 o_colour;
-
-// How much of the sun reaches this fragment: 1 in the open, 0 in full shadow.
-float sunlight(vec3 n, float diffuse) {
-    float depth = -v_eye.z;
-    if (u_shadowCascades == 0 || diffuse <= 0.0 || u_billboard != 0) {
-        return 1.0;
-    }
-    int c = 0;
-    while (c < u_shadowCascades && depth > u_shadowFar[c]) {
-        ++c;
-    }
-    if (c >= u_shadowCascades) {
-        return 1.0;
-    }
-    // Lifted off the surface a little, more where the light grazes it, against shadow acne.
-    float lift = 0.04 + 0.12 * (1.0 - diffuse);
-    vec4 p = u_shadowMatrix[c] * vec4(v_world + n * lift, 1.0);
-    vec3 q = p.xyz / p.w;
-    // One filtered comparison: the map's linear filter blends the four nearest texels.
-    float lit = texture(u_shadowMap, vec3(q.xy, q.z - 0.0015));
-    // The last cascade fades out before the shadow distance instead of ending in a line.
-    float last = u_shadowFar[u_shadowCascades - 1];
-    return mix(lit, 1.0, smoothstep(0.85 * last, last, depth));
-}
-
-void main() {
-    vec3 n = normalize(v_normal);
-    float diffuse = max(dot(n, u_toLight), 0.0);
-    vec3 lit = v_colour.rgb * (u_ambient + u_lightColour * diffuse * sunlight(n, diffuse));
-    vec3 colour = mix(lit, v_colour.rgb, clamp(v_emission, 0.0, 1.0));
-    float eyeDistance = length(v_eye);
-    float visible = 1.0;
-    if (u_fogMode == 0) {
-        visible = (u_fogEnd - eyeDistance) / max(u_fogEnd - u_fogStart, 1e-4);
-    } else if (u_fogMode == 1) {
-        visible = exp(-u_fogDensity * eyeDistance);
-    } else if (u_fogMode == 2) {
-        float d = u_fogDensity * eyeDistance;
-        visible = exp(-d * d);
-    }
-    colour = mix(u_fogColour, colour, clamp(visible, 0.0, 1.0));
-    float alpha = v_colour.a;
-    if (u_billboard == 2) {
-        alpha *= 1.0 - smoothstep(0.2, 0.5, length(v_local));
-    }
-    o_colour = vec4(colour, alpha);
-}
-)";
-
 // The sun's depth map: only where things are, from the light.
 const char* const kDepthVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
@@ -183,50 +112,6 @@ void main() {
     o_colour = texture(u_texture, v_uv) * v_colour;
 }
 )";
-
-GLuint compile(GLenum type, const char* source, std::string& error) {
-    const GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        error = std::string("shader does not compile: ") + log;
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
-GLuint link(const char* vertexSource, const char* fragmentSource, std::string& error) {
-    const GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, error);
-    if (vs == 0) {
-        return 0;
-    }
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource, error);
-    if (fs == 0) {
-        glDeleteShader(vs);
-        return 0;
-    }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        char log[1024] = {};
-        glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        error = std::string("shader program does not link: ") + log;
-        glDeleteProgram(program);
-        return 0;
-    }
-    return program;
-}
 
 bool hasGl33() {
     GLint major = 0;
@@ -319,15 +204,21 @@ bool Renderer::init(const std::string& fontDirectory, std::string& error) {
         return false;
     }
     auto gl = std::make_unique<Gl>();
-    gl->sceneProgram = link(kSceneVertexShader, kSceneFragmentShader, error);
+    gl->sceneProgram = linkProgram(kSceneVertexShader, kSceneFragmentShader, error);
     gl->depthProgram =
-        gl->sceneProgram != 0 ? link(kDepthVertexShader, kDepthFragmentShader, error) : 0;
-    gl->uiProgram = gl->depthProgram != 0 ? link(kUiVertexShader, kUiFragmentShader, error) : 0;
+        gl->sceneProgram != 0 ? linkProgram(kDepthVertexShader, kDepthFragmentShader, error) : 0;
+    gl->uiProgram =
+        gl->depthProgram != 0 ? linkProgram(kUiVertexShader, kUiFragmentShader, error) : 0;
     if (gl->uiProgram == 0) {
         gl->release();
         return false;
     }
     if (!_text.open(fontDirectory, error)) {
+        gl->release();
+        return false;
+    }
+    if (!_units.init(error)) {
+        _text.close();
         gl->release();
         return false;
     }
@@ -436,6 +327,7 @@ bool Renderer::init(const std::string& fontDirectory, std::string& error) {
 }
 
 void Renderer::shutdown() {
+    _units.shutdown();
     _text.close();
     if (_gl) {
         _gl->release();
@@ -507,6 +399,12 @@ void Renderer::render(const RenderFrame& frame, const Viewport& viewport) {
     _text.endFrame();
 }
 
+void Renderer::flush() {
+    if (_gl) {
+        glFlush();
+    }
+}
+
 void Renderer::drawScene(const RenderFrame& frame, const Viewport& viewport) {
     const float halfFov =
         0.5f * glm::radians(std::clamp(frame.camera.verticalFovDegrees, 1.0f, 179.0f));
@@ -515,13 +413,22 @@ void Renderer::drawScene(const RenderFrame& frame, const Viewport& viewport) {
             ? 0.0f
             : static_cast<float>(viewport.drawableHeight) / (2.0f * std::tan(halfFov));
     _instances.build(frame.instances, frame.camera.position, pixelsPerUnit);
+    _units.prepare(frame, viewport.drawableWidth, viewport.drawableHeight);
     const std::vector<InstanceData>& data = _instances.data();
     _stats.instances = data.size();
-    if (data.empty()) {
+    const UnitCounts& units = _units.counts();
+    _stats.unitsFull = units.full;
+    _stats.unitsCoarse = units.coarse;
+    _stats.impostors = units.impostors;
+    _stats.unitsCulled = units.culled;
+    if (data.empty() && units.full + units.coarse + units.impostors == 0) {
         return;
     }
     Gl& gl = *_gl;
-    upload(gl.instanceBuffer, gl.instanceCapacity, data.data(), data.size() * sizeof(InstanceData));
+    if (!data.empty()) {
+        upload(gl.instanceBuffer, gl.instanceCapacity, data.data(),
+               data.size() * sizeof(InstanceData));
+    }
 
     const Camera& camera = frame.camera;
     const float aspect =
@@ -567,6 +474,28 @@ void Renderer::drawScene(const RenderFrame& frame, const Viewport& viewport) {
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
 
+    SceneUniforms uniforms;
+    uniforms.view = view;
+    uniforms.projection = projection;
+    uniforms.cameraPosition = camera.position;
+    uniforms.cameraRight = CameraMath::right(camera);
+    uniforms.cameraUp = CameraMath::up(camera);
+    uniforms.cameraForward = CameraMath::forward(camera);
+    uniforms.toLight = toLight;
+    uniforms.lightColour = light.colour * light.intensity;
+    uniforms.ambient = light.ambientColour * light.ambientIntensity;
+    uniforms.fogMode = fog.enabled ? static_cast<int>(fog.mode) : -1;
+    uniforms.fogColour = fog.colour;
+    uniforms.fogStart = fog.start;
+    uniforms.fogEnd = fog.end;
+    uniforms.fogDensity = fog.density;
+    uniforms.shadowCascades = cascades;
+    uniforms.shadowMatrices = _shadowMatrices.data();
+    uniforms.shadowFar = _shadowFar.data();
+    // Units are solid: drawn before anything blended, with the scene program back in use after.
+    _units.draw(uniforms);
+    glUseProgram(gl.sceneProgram);
+
     bool blending = false;
     for (const InstanceBatch& batch : _instances.batches()) {
         if (batch.blended && !blending) {
@@ -597,6 +526,10 @@ void Renderer::drawScene(const RenderFrame& frame, const Viewport& viewport) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
+    const UnitDrawStats& drawn = _units.stats();
+    _stats.drawCalls += drawn.drawCalls;
+    _stats.instances += drawn.instances;
+    _stats.triangles += drawn.triangles;
 }
 
 int Renderer::drawShadowMap(const RenderFrame& frame, float aspect, const glm::vec3& toLight,
@@ -653,6 +586,7 @@ int Renderer::drawShadowMap(const RenderFrame& frame, float aspect, const glm::v
                                     static_cast<GLsizei>(batch.count));
             ++_stats.drawCalls;
         }
+        _units.drawDepth();
         const float share = static_cast<float>(tile) / static_cast<float>(kShadowMapSize);
         const glm::mat4 toTile =
             glm::translate(glm::mat4(1.0f),

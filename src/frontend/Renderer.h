@@ -12,6 +12,7 @@
 #include "frontend/ShadowCascades.h"
 #include "frontend/TextRenderer.h"
 #include "frontend/UiBatcher.h"
+#include "frontend/UnitRenderer.h"
 
 namespace sl::frontend {
 
@@ -20,6 +21,11 @@ struct RenderStats {
     std::size_t instances = 0;
     std::size_t triangles = 0;  // of the 3-D scene
     std::size_t uiQuads = 0;
+    // Of the frame's units (RenderFrame::units), already counted in the figures above.
+    std::size_t unitsFull = 0;
+    std::size_t unitsCoarse = 0;
+    std::size_t impostors = 0;
+    std::size_t unitsCulled = 0;
 };
 
 // Draws RenderFrames with OpenGL 3.3 core: the sun's shadow map (one depth tile per cascade),
@@ -38,6 +44,9 @@ public:
     bool ready() const { return _gl != nullptr; }
 
     void render(const RenderFrame& frame, const Viewport& viewport);
+    // Hands what was drawn to the driver now, so a software rasteriser draws it on its own
+    // threads while the game goes on; the window's present() then waits for less.
+    void flush();
 
     // Textures for UiImage; 0 means failure (and draws as a plain rectangle).
     TextureId createTexture(const RgbaImage& image, bool smooth = true);
@@ -58,6 +67,7 @@ private:
 
     std::unique_ptr<Gl> _gl;
     InstanceBatcher _instances;
+    UnitRenderer _units;
     UiBatcher _ui;
     TextRenderer _text;
     std::vector<TextQuad> _textQuads;

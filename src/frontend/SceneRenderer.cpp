@@ -18,6 +18,7 @@
 #include "engine/RenderSettingsSystem.h"
 #include "engine/Slider.h"
 #include "engine/UiElement.h"
+#include "engine/WorkerPool.h"
 #include "engine/World.h"
 #include "frontend/AnimationPose.h"
 #include "frontend/CameraMath.h"
@@ -126,15 +127,40 @@ void SceneRenderer::build(World& world, const std::vector<UiElement>& uiElements
     _stats = {};
     _sun = nullptr;
     frame.instances.clear();
+    frame.units.clear();
     setCamera(world, frame);
 
-    const glm::mat4 identity(1.0f);
-    for (GameObject* object : world.objects()) {
-        if (object->transform().parent() == nullptr && !object->destroyed() &&
-            object->activeInHierarchy()) {
-            visit(*object, identity, identity, frame.instances);
+    // Runs of the object list walked apart, on the world's workers when there are many units;
+    // put back together in list order, the frame is the one a single walk makes.
+    const std::vector<GameObject*>& objects = world.objects();
+    auto walkRange = [this, &objects](std::size_t begin, std::size_t end, std::size_t range) {
+        Walk& walk = _walks[range];
+        const glm::mat4 identity(1.0f);
+        for (std::size_t i = begin; i < end; ++i) {
+            GameObject* object = objects[i];
+            if (object->transform().parent() == nullptr && !object->destroyed() &&
+                object->activeInHierarchy()) {
+                visit(*object, identity, identity, nullptr, identity, 0, walk);
+            }
         }
+    };
+    WorkerPool* pool = _path == DrawPath::Units ? &world.system<WorkerPool>() : nullptr;
+    const std::size_t ranges = pool ? std::max<std::size_t>(pool->rangesFor(objects.size()), 1) : 1;
+    if (_walks.size() < ranges) {
+        _walks.resize(ranges);
     }
+    for (std::size_t r = 0; r < ranges; ++r) {
+        _walks[r].clear();
+    }
+    if (pool) {
+        pool->forRanges(objects.size(), walkRange);
+    } else {
+        walkRange(0, objects.size(), 0);
+    }
+    for (std::size_t r = 0; r < ranges; ++r) {
+        gather(_walks[r], frame);
+    }
+    frame.unitMeshes = _library;
     addWorldCanvases(uiElements, frame.instances);
     setLighting(world, frame);
 }
@@ -194,12 +220,67 @@ void SceneRenderer::setLighting(World& world, RenderFrame& frame) {
     fog.density = settings.fogDensity;
 }
 
+void SceneRenderer::Walk::clear() {
+    instances.clear();
+    units.clear();
+    fresh.clear();
+    stats = {};
+    sun = nullptr;
+}
+
+void SceneRenderer::gather(Walk& walk, RenderFrame& frame) {
+    // Units new to the library are merged here, on one thread, in list order.
+    for (Fresh& f : walk.fresh) {
+        int id = _library->find(f.signature, f.parts);
+        if (id < 0) {
+            // Frames in flight keep the meshes they were built with.
+            if (_library.use_count() > 1) {
+                _library = std::make_shared<UnitMeshLibrary>(*_library);
+            }
+            id = _library->add(f.signature, f.parts);
+        }
+        walk.units[f.unit].mesh = id;
+        if (id < 0) {
+            --walk.stats.units;
+            for (const UnitPart& part : f.parts) {  // the library is full: part by part
+                MeshInstance m;
+                m.kind = part.kind;
+                m.model = walk.units[f.unit].model * part.local;
+                m.colour = part.colour;
+                walk.instances.push_back(m);
+            }
+        }
+    }
+    if (frame.instances.empty()) {
+        frame.instances.swap(walk.instances);
+    } else {
+        frame.instances.insert(frame.instances.end(), walk.instances.begin(), walk.instances.end());
+    }
+    for (const UnitInstance& unit : walk.units) {
+        if (unit.mesh >= 0) {
+            frame.units.push_back(unit);
+        }
+    }
+    if (!_sun) {
+        _sun = walk.sun;
+    }
+    _stats.meshes += walk.stats.meshes;
+    _stats.healthBars += walk.stats.healthBars;
+    _stats.effects += walk.stats.effects;
+    _stats.particles += walk.stats.particles;
+    _stats.posed += walk.stats.posed;
+    _stats.units += walk.stats.units;
+}
+
 void SceneRenderer::visit(GameObject& object, const glm::mat4& parentPosed,
-                          const glm::mat4& parentPlain, std::vector<MeshInstance>& out) {
+                          const glm::mat4& parentPlain, Group* group,
+                          const glm::mat4& parentInGroup, std::size_t depth, Walk& walk) {
+    std::vector<MeshInstance>& out = walk.instances;
     const Transform& t = object.transform();
     const glm::mat4 local = math::trs(t.localPosition(), t.localRotation(), t.localScale());
     const glm::mat4 plain = parentPlain * local;
     glm::mat4 posed = parentPosed * local;
+    glm::mat4 inGroup = parentInGroup * local;
 
     unsigned present = 0;
     for (const auto& owned : object.components()) {
@@ -214,6 +295,7 @@ void SceneRenderer::visit(GameObject& object, const glm::mat4& parentPosed,
     if (present & kCanvas) {
         return;  // widgets: the canvas pass draws them
     }
+    bool groupRoot = false;
     if (present & kAnimator) {
         for (const auto& owned : object.components()) {
             if (kindOf(owned->type()) == kAnimator && owned->enabled()) {
@@ -222,11 +304,27 @@ void SceneRenderer::visit(GameObject& object, const glm::mat4& parentPosed,
                 if (motion != AnimationPose::Motion::None) {
                     posed = posed * AnimationPose::matrix(motion, animator->normalizedTime(),
                                                           phaseOf(object));
-                    ++_stats.posed;
+                    ++walk.stats.posed;
+                }
+                if (_path == DrawPath::Units) {
+                    // Everything below moves with this pose, so it can go out as one mesh.
+                    groupRoot = true;
                 }
                 break;
             }
         }
+    }
+
+    if (groupRoot) {
+        // Reused by depth: a group's vector is only cleared when the next object at this depth
+        // starts, after this one has been finished.
+        if (walk.groups.size() <= depth) {
+            walk.groups.resize(depth + 1);
+        }
+        group = &walk.groups[depth];
+        group->parts.clear();
+        inGroup = glm::mat4(1.0f);
+        ++depth;
     }
     if (present & (kMesh | kParticles | kSlider | kLight)) {
         for (const auto& owned : object.components()) {
@@ -238,13 +336,22 @@ void SceneRenderer::visit(GameObject& object, const glm::mat4& parentPosed,
                 case kMesh: {
                     const auto* mesh = static_cast<const MeshRenderer*>(c);
                     const Material& material = mesh->sharedMaterial();
+                    ++walk.stats.meshes;
+                    if (group != nullptr && material.color.a >= 0.999f) {
+                        UnitPart part;
+                        part.kind = rendererKind(mesh->mesh);
+                        part.local = glm::scale(glm::translate(inGroup, mesh->offset), mesh->size) *
+                                     fitting(static_cast<int>(mesh->mesh));
+                        part.colour = material.color;
+                        group->parts.push_back(part);
+                        break;
+                    }
                     MeshInstance m;
                     m.kind = rendererKind(mesh->mesh);
                     m.model = glm::scale(glm::translate(posed, mesh->offset), mesh->size) *
                               fitting(static_cast<int>(mesh->mesh));
                     m.colour = material.color;
                     out.push_back(m);
-                    ++_stats.meshes;
                     break;
                 }
                 case kParticles: {
@@ -264,19 +371,19 @@ void SceneRenderer::visit(GameObject& object, const glm::mat4& parentPosed,
                     e.seed = static_cast<std::uint32_t>(effect->serial() * 31u + effect->plays());
                     const std::size_t before = out.size();
                     ParticleBurst::add(e, out);
-                    _stats.particles += out.size() - before;
-                    ++_stats.effects;
+                    walk.stats.particles += out.size() - before;
+                    ++walk.stats.effects;
                     break;
                 }
                 case kSlider:
                     if (!(present & kRect)) {
-                        addHealthBar(*static_cast<const Slider*>(c), plain, out);
+                        addHealthBar(*static_cast<const Slider*>(c), plain, walk);
                     }
                     break;
                 case kLight: {
                     const auto* light = static_cast<const Light*>(c);
-                    if (!_sun && light->lightType == LightType::Directional) {
-                        _sun = light;
+                    if (!walk.sun && light->lightType == LightType::Directional) {
+                        walk.sun = light;
                     }
                     break;
                 }
@@ -288,13 +395,30 @@ void SceneRenderer::visit(GameObject& object, const glm::mat4& parentPosed,
     for (Transform* child : t.children()) {
         GameObject& c = child->gameObject();
         if (c.activeSelf() && !c.destroyed()) {
-            visit(c, posed, plain, out);
+            visit(c, posed, plain, group, inGroup, depth, walk);
         }
+    }
+    if (groupRoot) {
+        finishGroup(*group, posed, walk);
     }
 }
 
-void SceneRenderer::addHealthBar(const Slider& slider, const glm::mat4& at,
-                                 std::vector<MeshInstance>& out) {
+void SceneRenderer::finishGroup(Group& group, const glm::mat4& posed, Walk& walk) const {
+    if (group.parts.empty()) {
+        return;
+    }
+    // Only read here, as several walks may run at once; new meshes wait for gather().
+    const std::uint64_t signature = UnitMeshLibrary::signature(group.parts);
+    const int id = _library->find(signature, group.parts);
+    if (id < 0) {
+        walk.fresh.push_back({walk.units.size(), signature, group.parts});
+    }
+    walk.units.push_back({id, posed});
+    ++walk.stats.units;
+}
+
+void SceneRenderer::addHealthBar(const Slider& slider, const glm::mat4& at, Walk& walk) const {
+    std::vector<MeshInstance>& out = walk.instances;
     const glm::vec3 centre(at[3]);
     const float scale = std::max(glm::length(glm::vec3(at[0])), 1e-3f);
     const float width = kBarWidth * scale;
@@ -323,7 +447,7 @@ void SceneRenderer::addHealthBar(const Slider& slider, const glm::mat4& at,
         bar.emission = 1.0f;
         out.push_back(bar);
     }
-    ++_stats.healthBars;
+    ++walk.stats.healthBars;
 }
 
 void SceneRenderer::addWorldCanvases(const std::vector<UiElement>& elements,

@@ -42,7 +42,10 @@ WindowedGame::WindowedGame(const RunnerOptions& options, std::ostream& err)
     : _options(options),
       _err(err),
       _sprites(_renderer, assetFolder("ui")),
-      _dialog(std::make_shared<ExitDialog>()) {}
+      _dialog(std::make_shared<ExitDialog>()) {
+    // Thousands of units stay smooth only drawn whole, coarsely or as impostors when small.
+    _scene.setDrawPath(DrawPath::Units);
+}
 
 WindowedGame::~WindowedGame() {
     if (_cursor != nullptr) {
@@ -142,6 +145,10 @@ int WindowedGame::play(ScenarioRunner& runner, const Script& script) {
     });
 
     int status = runner.run(script);
+    if (_framePending) {
+        _window.present();
+        _framePending = false;
+    }
 
     // The world may outlive this frame loop by a moment; nothing of the window may be used then.
     world.system<AudioSystem>().setBackend(nullptr);
@@ -263,13 +270,19 @@ void WindowedGame::endFrame(World& world) {
         _overlay.draw(navigation ? navigation->agentCount() : 0, _renderer.stats().triangles,
                       _frame);
     }
+    // The last frame was drawn by the driver's threads while this one was stepped and built; it
+    // is shown now, and this one handed over to be drawn while the next is stepped.
+    if (_framePending) {
+        _window.present();
+    }
     _renderer.render(_frame, viewport);
     updateCursor(world);
     if (!_options.screenshotPath.empty() && !_screenshotTaken && _screenshotError.empty() &&
         world.time().unscaledTime >= _options.screenshotAt.value_or(0.0) - 1e-9) {
         takeScreenshot(world);
     }
-    _window.present();
+    _renderer.flush();
+    _framePending = true;
 }
 
 void WindowedGame::takeScreenshot(World& world) {

@@ -71,6 +71,7 @@ private:
     bool _stop = false;
     bool _dialogWasOpen = false;
     bool _started = false;
+    bool _framePending = false;  // drawn, not shown yet
     double _lastFrame = 0.0;
     bool _screenshotTaken = false;
     std::string _screenshotError;
