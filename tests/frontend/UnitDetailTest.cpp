@@ -488,6 +488,12 @@ TEST(UnitBatcher, NearUnitsAreFineMiddleOnesCoarseFarOnesImpostorsAndHiddenOnesD
     }
     EXPECT_EQ(batched, 3u);
     EXPECT_EQ(batcher.batches().size(), 3u);  // mesh 0 fine, mesh 0 coarse, mesh 1 coarse
+    // The triangles the overlay shows: each unit's mesh at its detail, two for the picture.
+    auto cut = [&](int mesh, MeshDetail detail) {
+        return library.mesh(mesh).ranges[static_cast<std::size_t>(detail)].indexCount / 3u;
+    };
+    EXPECT_EQ(batcher.triangles(library),
+              cut(0, MeshDetail::Full) + cut(0, MeshDetail::Low) + cut(1, MeshDetail::Low) + 2u);
 
     // Without an atlas nothing becomes a picture.
     batcher.build(units, library, camera, 1280, 720, nullptr);
