@@ -161,6 +161,39 @@ TEST_F(Units, OneMeshForEachKindAndSideShared_ByAllItsUnits) {
     EXPECT_NE(frame.units[0].mesh, frame.units[1].mesh);
 }
 
+TEST_F(Units, AUnitWhosePartsMoveGoesPartByPartUntilTheyHoldStill) {
+    GameObject* miner = unit("Units/GoldMiner", Vec3(0, 0, 0));
+    ASSERT_NE(miner, nullptr);
+    world.step(0);
+    SceneRenderer scene;
+    scene.setDrawPath(DrawPath::Units);
+    RenderFrame frame;
+    scene.build(world, noUi, frame);
+    ASSERT_EQ(frame.units.size(), 1u);
+    const std::size_t parts = frame.unitMeshes->mesh(frame.units[0].mesh).parts.size();
+    const std::size_t instancesStill = frame.instances.size();
+
+    // A bucket filling: the part moves every frame.
+    Transform* part = nullptr;
+    for (Transform* child : miner->transform().children()) {
+        if (child->gameObject().getComponent<MeshRenderer>()) {
+            part = child;
+        }
+    }
+    ASSERT_NE(part, nullptr);
+    for (int i = 1; i <= 3; ++i) {
+        part->setLocalPosition(part->localPosition() + Vec3(0, 0.01f, 0));
+        scene.build(world, noUi, frame);
+        EXPECT_TRUE(frame.units.empty());
+        EXPECT_EQ(frame.instances.size(), instancesStill + parts);
+        EXPECT_EQ(scene.unitMeshes().size(), 1u);  // no mesh made for a passing shape
+    }
+    scene.build(world, noUi, frame);  // held still: one mesh for the new shape
+    ASSERT_EQ(frame.units.size(), 1u);
+    EXPECT_EQ(scene.unitMeshes().size(), 2u);
+    EXPECT_EQ(frame.instances.size(), instancesStill);
+}
+
 TEST_F(Units, AUnitInAnyPoseStandsWhereItsPartsWould) {
     GameObject* u = unit("Units/UnarmedKnight", Vec3(0, 0, 0));
     ASSERT_NE(u, nullptr);
