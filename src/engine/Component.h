@@ -27,7 +27,7 @@ class Task;
 // - update(): every frame while enabled and active, in creation order;
 // - lateUpdate(): after every update() of the frame;
 // - onDisable(): whenever it stops being enabled and active, destruction and scene unload included;
-// - onDestroy(): once, when the object is destroyed (if awake() had run).
+// - onDestroy(): once, when the component or its object is destroyed (if awake() had run).
 class Component {
 public:
     virtual ~Component() = default;
@@ -53,6 +53,7 @@ public:
     void setEnabled(bool value);
     bool isActiveAndEnabled() const;
 
+    // The class as this world's registry knows it; null for a class made in code only.
     const TypeInfo* type() const { return type_; }
     std::uint64_t serial() const { return serial_; }
 

@@ -6,12 +6,15 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/Component.h"
 #include "engine/ObjectId.h"
 #include "engine/ObjectPool.h"
 #include "engine/Transform.h"
+#include "engine/TypeAncestry.h"
+#include "engine/TypeInfo.h"
 
 namespace sl {
 
@@ -63,6 +66,8 @@ public:
     // Removal takes effect like destruction: at the end of the frame.
     void removeComponent(Component& component);
 
+    // Look-ups by class, base classes included. A registered class answers from its type's
+    // ancestry; one the registry does not know (made in code only) falls back to dynamic_cast.
     template <class T>
     T* getComponent() const;
     template <class T>
@@ -81,6 +86,8 @@ private:
     friend class World;
     friend class Transform;
     void refreshActiveInHierarchy(bool parentActive);
+    template <class T>
+    static T* as(Component& component, TypeAncestry::Id wanted);
 
     World* world_;
     ObjectId id_;
@@ -102,11 +109,29 @@ T& GameObject::addComponent(Args&&... args) {
 }
 
 template <class T>
+T* GameObject::as(Component& component, TypeAncestry::Id wanted) {
+    // A class reached from Component by a plain downcast; others (a mixed-in interface) are
+    // sideways and always need the dynamic_cast.
+    if constexpr (requires(Component * c) { static_cast<T*>(c); }) {
+        const TypeInfo* type = component.type_;
+        if (!type) [[unlikely]]
+            return dynamic_cast<T*>(&component);
+        const bool is =
+            type->ancestry.is(wanted, [&] { return dynamic_cast<T*>(&component) != nullptr; });
+        return is ? static_cast<T*>(&component) : nullptr;
+    } else {
+        (void)wanted;
+        return dynamic_cast<T*>(&component);
+    }
+}
+
+template <class T>
 T* GameObject::getComponent() const {
+    const TypeAncestry::Id wanted = TypeAncestry::idOf<std::remove_cv_t<T>>();
     for (const auto& c : components_) {
         if (c->destroyed_)
             continue;
-        if (auto* t = dynamic_cast<T*>(c.get()))
+        if (T* t = as<T>(*c, wanted))
             return t;
     }
     return nullptr;
@@ -114,11 +139,12 @@ T* GameObject::getComponent() const {
 
 template <class T>
 std::vector<T*> GameObject::getComponents() const {
+    const TypeAncestry::Id wanted = TypeAncestry::idOf<std::remove_cv_t<T>>();
     std::vector<T*> out;
     for (const auto& c : components_) {
         if (c->destroyed_)
             continue;
-        if (auto* t = dynamic_cast<T*>(c.get()))
+        if (T* t = as<T>(*c, wanted))
             out.push_back(t);
     }
     return out;

@@ -8,8 +8,9 @@
 namespace sl {
 
 // A step sequence: a coroutine that waits scaled seconds (WaitForSeconds) or one frame (NextFrame).
-// The World resumes it; it ends when its owner is destroyed or the owner's object is no longer
-// active in the hierarchy. Disabling the owning component alone does not stop it.
+// The World's scheduler resumes it after update(); it ends at the first frame that finds its
+// owning component destroyed or the owner's object inactive in the hierarchy, on
+// stopAllCoroutines() and on a scene load. A disabled owner on an active object keeps it running.
 class Task {
 public:
     struct promise_type {

@@ -4,30 +4,11 @@
 
 namespace sl {
 
-const FieldInfo* TypeInfo::findField(std::string_view field) const {
-    for (const TypeInfo* t = this; t; t = t->base) {
-        for (const FieldInfo& f : t->fields) {
-            if (f.name == field)
-                return &f;
-        }
-    }
-    return nullptr;
-}
-
-const OperationInfo* TypeInfo::findOperation(std::string_view op) const {
-    for (const TypeInfo* t = this; t; t = t->base) {
-        for (const OperationInfo& o : t->operations) {
-            if (o.name == op)
-                return &o;
-        }
-    }
-    return nullptr;
-}
-
 TypeRegistry::TypeRegistry() {
     auto info = std::make_unique<TypeInfo>();
     info->name = "Component";
     info->type = typeid(Component);
+    info->ancestry.add(TypeAncestry::idOf<Component>());
     info->fields.push_back(
         {"enabled", [](Component* target, const nlohmann::json& j, LoadContext& ctx) {
              bool value = true;

@@ -10,41 +10,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Component.h"
 #include "engine/FieldCodec.h"
+#include "engine/TypeAncestry.h"
+#include "engine/TypeInfo.h"
 
 namespace sl {
-
-class Component;
-
-struct FieldInfo {
-    std::string name;
-    std::function<bool(Component* target, const nlohmann::json&, LoadContext&)> read;
-};
-
-struct OperationInfo {
-    std::string name;
-    int arity = 0;  // 0 or 1
-    // args holds 0 or 1 value; a wrong count or kind is reported through the returned error.
-    std::function<bool(Component&, const nlohmann::json& args, std::string& error)> call;
-};
-
-// What the engine knows of a component class: its name, how to make one, its design-time fields and
-// its operations that timed callbacks and buttons may call by name.
-struct TypeInfo {
-    std::string name;
-    std::type_index type = typeid(void);
-    std::function<std::unique_ptr<Component>()> create;
-    std::vector<FieldInfo> fields;
-    std::vector<OperationInfo> operations;
-    const TypeInfo* base = nullptr;
-    // Whether the class (or a base below Component) has an update or late update of its own:
-    // instances of one without are never listed to be called.
-    bool ownUpdate = true;
-    bool ownLateUpdate = true;
-
-    const FieldInfo* findField(std::string_view field) const;
-    const OperationInfo* findOperation(std::string_view op) const;
-};
 
 namespace detail {
 template <class A>
@@ -110,8 +81,8 @@ private:
 // Component classes by name. A class declares itself beside its definition:
 //   static constexpr const char* kTypeName = "Character";
 //   static void reflect(TypeBuilder<Character>& t) { t.field("lives", &Character::lives); ... }
-// and an optional `using ReflectBase = Behaviour-derived base` whose fields and operations it
-// inherits.
+// and an optional `using ReflectBase = Base;` (a registered base class) whose fields and operations
+// it inherits.
 class TypeRegistry {
 public:
     TypeRegistry();
@@ -134,6 +105,10 @@ public:
         } else {
             info->base = base_;
         }
+        info->ancestry.add(TypeAncestry::idOf<T>());
+        info->ancestry.addAll(info->base->ancestry);
+        if constexpr (std::is_base_of_v<Behaviour, T>)
+            info->ancestry.add(TypeAncestry::idOf<Behaviour>());
         TypeBuilder<T> builder(*info);
         if constexpr (requires { T::reflect(builder); })
             T::reflect(builder);
@@ -146,7 +121,8 @@ public:
     const TypeInfo* of() const {
         return find(typeid(T));
     }
-    // The most derived registered type of a live component (for components made in code).
+    // The type of the component's own class; null when that class is not registered here (a
+    // registered base does not count).
     const TypeInfo* typeOf(const Component& component) const;
 
 private:

@@ -14,27 +14,12 @@
 #include "engine/ParticleSystemSystem.h"
 #include "engine/PhysicsSystem.h"
 #include "engine/RenderSettingsSystem.h"
-#include "engine/TemplatePaths.h"
 
 namespace sl {
 
 std::string defaultAssetsDir() {
     return SIEGELINE_ASSETS_DIR;
 }
-
-// Component field data waiting to be applied once every object of a template exists.
-struct World::Building {
-    struct Pending {
-        Component* component;
-        const nlohmann::json* node;
-        GameObject* fileRoot;  // null: a top-level object of a scene, resolved by scene root names
-        std::string file;
-        std::string pointer;
-    };
-    std::vector<Pending> fields;
-    std::vector<GameObject*> created;
-    std::vector<GameObject*> sceneRoots;
-};
 
 World::Scope::Scope(World& world) : previous_(current_) {
     current_ = &world;
@@ -74,7 +59,8 @@ std::uint32_t nextWorldIndex() {
 World::World(WorldOptions options)
     : options_(std::move(options)),
       index_(nextWorldIndex()),
-      templates_(options_.assetsDir, types_, log_) {
+      templates_(options_.assetsDir, types_, log_),
+      builder_(*this, types_, templates_, log_) {
     const auto seed = options_.seed
                           ? options_.seed
                           : static_cast<std::uint32_t>(
@@ -172,7 +158,7 @@ void World::componentAdded(Component& component) {
     if ((!type || type->ownLateUpdate) && !lateUpdaters_.idle(component, &Component::noLateUpdate_))
         lateUpdaters_.components.push_back({&component, component.runSlot_});
     GameObject& object = component.gameObject();
-    if (buildingDepth_ > 0 || !object.activeInHierarchy() || object.destroyed())
+    if (builder_.building() || !object.activeInHierarchy() || object.destroyed())
         return;
     component.awoken_ = true;
     component.awake();
@@ -220,7 +206,7 @@ void World::awakeObject(GameObject& object) {
 }
 
 void World::componentEnabledChanged(Component& component) {
-    if (buildingDepth_ > 0 || !component.awoken_ || component.destroyed_)
+    if (builder_.building() || !component.awoken_ || component.destroyed_)
         return;
     const bool want = component.enabled_ && component.gameObject().activeInHierarchy() &&
                       !component.gameObject().destroyed();
@@ -228,7 +214,7 @@ void World::componentEnabledChanged(Component& component) {
 }
 
 void World::objectActiveChanged(GameObject& object) {
-    if (buildingDepth_ > 0 || object.destroyed())
+    if (builder_.building() || object.destroyed())
         return;
     if (object.activeInHierarchy()) {
         awakeObject(object);
@@ -251,138 +237,13 @@ void World::destroy(Component& component) {
     componentRemovals_.push_back(&component);
 }
 
-GameObject* World::buildObject(const nlohmann::json& node, Transform* parent,
-                               const std::string& file, const std::string& pointer,
-                               GameObject* fileRoot, Building& building) {
-    // Files were checked when they loaded, so only the shape of each value is assumed here.
-    auto vec3 = [](const nlohmann::json& j) {
-        return Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
-    };
-    GameObject* object = nullptr;
-    if (auto t = node.find("template"); t != node.end()) {
-        const Template* nested = templates_.load(t->get<std::string>());
-        if (!nested || nested->roots().empty())
-            return nullptr;
-        object =
-            buildObject(nested->roots().front(), parent, nested->path(), "", nullptr, building);
-        if (!object)
-            return nullptr;
-    } else {
-        object = &allocate(TemplatePaths::nameOf(node, &templates_), parent == nullptr);
-        building.created.push_back(object);
-        if (parent)
-            object->transform().setParent(parent, false);
-        if (!fileRoot && !file.starts_with("scenes/"))
-            fileRoot = object;
-        if (auto c = node.find("components"); c != node.end()) {
-            for (std::size_t i = 0; i < c->size(); ++i) {
-                const auto& cs = (*c)[i];
-                const TypeInfo* type = types_.find(cs["type"].get<std::string>());
-                if (!type || !type->create)
-                    continue;
-                Component* component = object->addComponent(type->create());
-                building.fields.push_back(
-                    {component, &cs, fileRoot, file, pointer + "/components/" + std::to_string(i)});
-            }
-        }
-        if (auto ch = node.find("children"); ch != node.end()) {
-            for (std::size_t i = 0; i < ch->size(); ++i) {
-                buildObject((*ch)[i], &object->transform(), file,
-                            pointer + "/children/" + std::to_string(i), fileRoot, building);
-            }
-        }
-    }
-    if (auto n = node.find("name"); n != node.end())
-        object->setName(n->get<std::string>());
-    if (auto v = node.find("tag"); v != node.end())
-        object->setTag(v->get<std::string>());
-    if (auto v = node.find("layer"); v != node.end())
-        object->setLayer(v->get<int>());
-    if (auto v = node.find("position"); v != node.end()) {
-        object->transform().setLocalPosition(vec3(*v));
-    }
-    if (auto v = node.find("rotation"); v != node.end()) {
-        object->transform().setLocalRotation(math::euler(vec3(*v)));
-    }
-    if (auto v = node.find("scale"); v != node.end())
-        object->transform().setLocalScale(vec3(*v));
-    if (auto v = node.find("active"); v != node.end())
-        object->setActive(v->get<bool>());
-    return object;
-}
-
-void World::applyFields(Building& building) {
-    for (const auto& p : building.fields) {
-        LoadContext ctx;
-        ctx.file = p.file;
-        ctx.templates = &templates_;
-        ctx.resolve = [&](std::string_view path) -> std::optional<ObjectRef> {
-            const auto parts = TemplatePaths::split(path);
-            Transform* at = nullptr;
-            std::size_t first = 0;
-            if (p.fileRoot) {
-                at = &p.fileRoot->transform();
-            } else {
-                if (parts.empty())
-                    return std::nullopt;
-                for (GameObject* r : building.sceneRoots) {
-                    if (r->name() == parts[0]) {
-                        at = &r->transform();
-                        break;
-                    }
-                }
-                first = 1;
-            }
-            for (std::size_t i = first; at && i < parts.size(); ++i)
-                at = at->find(parts[i]);
-            if (!at)
-                return std::nullopt;
-            return ObjectRef(&at->gameObject());
-        };
-        const TypeInfo* type = p.component->type();
-        for (auto f = p.node->begin(); f != p.node->end(); ++f) {
-            if (f.key() == "type")
-                continue;
-            const FieldInfo* field = type ? type->findField(f.key()) : nullptr;
-            ctx.pointer = p.pointer + "/" + f.key();
-            if (!field)
-                continue;
-            if (!field->read(p.component, f.value(), ctx))
-                log_.error(ctx.error);
-        }
-    }
-}
-
 GameObject* World::instantiate(const Template& tmpl, Vec3 position, Quat rotation,
                                Transform* parent) {
-    if (tmpl.roots().empty())
-        return nullptr;
-    ++buildingDepth_;
-    Building building;
-    GameObject* root =
-        buildObject(tmpl.roots().front(), parent, tmpl.path(), "", nullptr, building);
-    applyFields(building);
-    if (root) {
-        root->transform().setPosition(position);
-        root->transform().setRotation(rotation);
-    }
-    --buildingDepth_;
-    if (buildingDepth_ == 0) {
-        for (GameObject* o : building.created) {
-            if (!o->destroyed() && o->activeInHierarchy())
-                awakeObject(*o);
-        }
-    }
-    return root;
+    return builder_.instantiate(tmpl, position, rotation, parent);
 }
 
 GameObject* World::instantiate(std::string_view path, Vec3 position, Quat rotation) {
-    const Template* tmpl = templates_.load(path);
-    if (!tmpl) {
-        log_.error("instantiate: cannot load template \"" + std::string(path) + "\"");
-        return nullptr;
-    }
-    return instantiate(*tmpl, position, rotation);
+    return builder_.instantiate(path, position, rotation);
 }
 
 GameObject* World::find(std::string_view name) const {
@@ -710,21 +571,7 @@ bool World::loadSceneNow(std::string_view name) {
     ++sceneLoads_;
     time_.timeSinceLevelLoad = 0;
 
-    ++buildingDepth_;
-    Building building;
-    for (const auto& node : scene->roots()) {
-        if (GameObject* o = buildObject(node, nullptr, scene->path(),
-                                        "/objects/" + std::to_string(building.sceneRoots.size()),
-                                        nullptr, building)) {
-            building.sceneRoots.push_back(o);
-        }
-    }
-    applyFields(building);
-    --buildingDepth_;
-    for (GameObject* o : building.created) {
-        if (!o->destroyed() && o->activeInHierarchy())
-            awakeObject(*o);
-    }
+    builder_.buildScene(*scene);
     for (auto& listener : sceneListeners_)
         listener(sceneName_);
     return true;

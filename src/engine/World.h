@@ -16,6 +16,7 @@
 #include "engine/Math.h"
 #include "engine/Preferences.h"
 #include "engine/Random.h"
+#include "engine/SceneBuilder.h"
 #include "engine/Scheduler.h"
 #include "engine/System.h"
 #include "engine/Template.h"
@@ -41,6 +42,8 @@ struct WorldOptions {
 
 // All engine state of one running game: objects, time, timed work, scenes, templates, preferences,
 // log and random numbers. Every thread runs at most one world, reached through current().
+// The world keeps the objects, their life cycle and the systems; its SceneBuilder makes the objects
+// of templates and scenes.
 //
 // The engine's systems exist from the start, in the order World.cpp's addEngineSystems gives.
 // Frame order of step(): systems' beginFrame; fixed steps; start() of new components; update();
@@ -154,6 +157,7 @@ public:
 
 private:
     friend class GameObject;
+    friend class SceneBuilder;
     static inline thread_local World* current_ = nullptr;
     struct Slot {
         // generation then world, laid out as in ObjectId so that both compare at once
@@ -169,7 +173,6 @@ private:
         ObjectId object;
         double due;
     };
-    struct Building;
 
     GameObject& allocate(std::string name, bool root);
     void awakeObject(GameObject& object);
@@ -193,9 +196,6 @@ private:
     };
     void runUpdates(UpdateList& list, void (Component::*call)(), bool Component::*idle);
     void unloadScene();
-    GameObject* buildObject(const nlohmann::json& node, Transform* parent, const std::string& file,
-                            const std::string& pointer, GameObject* fileRoot, Building& building);
-    void applyFields(Building& building);
 
     WorldOptions options_;
     const std::uint32_t index_;
@@ -205,6 +205,7 @@ private:
     TickClock tickClock_;
     TypeRegistry types_;
     TemplateLibrary templates_;
+    SceneBuilder builder_;
     Scheduler scheduler_;
     Time time_;
     double fixedAccumulator_ = 0;
@@ -230,7 +231,6 @@ private:
     std::vector<ObjectId> destroyQueue_;
     std::vector<Component*> componentRemovals_;
     bool needsCompact_ = false;
-    int buildingDepth_ = 0;  // > 0 while a template is being built: awake waits
     std::uint64_t nextSerial_ = 1;
 
     std::vector<std::unique_ptr<System>> systems_;

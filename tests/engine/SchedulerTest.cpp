@@ -147,6 +147,17 @@ TEST_F(Timed, SequenceEndsWithItsComponentWhileTheObjectStays) {
     EXPECT_FALSE(object.destroyed());
 }
 
+TEST_F(Timed, SequenceGoesOnWhileItsComponentIsDisabled) {
+    std::vector<std::string> out;
+    probe().startCoroutine(countSteps(out, world));
+    probe().setEnabled(false);
+    frames(1);
+    EXPECT_EQ(out.size(), 2u);
+    frames(61);
+    EXPECT_EQ(out.size(), 3u);
+    EXPECT_EQ(probe().updates, 0) << "the component itself is idle";
+}
+
 TEST_F(Timed, SequenceStopsWhenItsObjectIsDeactivated) {
     std::vector<std::string> out;
     probe().startCoroutine(countSteps(out, world));
