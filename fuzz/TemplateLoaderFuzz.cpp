@@ -9,7 +9,7 @@
 #include "NestingMutator.h"
 #include "ScratchFolder.h"
 #include "engine/World.h"
-#include "model/GameTypes.h"
+#include "game/GameTypes.h"
 
 namespace {
 
