@@ -74,7 +74,10 @@ ImpostorKey ImpostorAtlas::keyFor(int mesh, const glm::mat4& model,
     return key;
 }
 
-ImpostorCell ImpostorAtlas::frame(const ImpostorKey& key, const UnitMeshLibrary& meshes) {
+ImpostorCell ImpostorAtlas::frame(const ImpostorKey& asked, const UnitMeshLibrary& meshes) {
+    ImpostorKey key = asked;
+    key.pitch = std::min<std::uint8_t>(key.pitch, kPitches.size() - 1);
+    key.elevation = std::min<std::uint8_t>(key.elevation, kElevations.size() - 1);
     ImpostorCell cell;
     cell.key = key;
     const float around = glm::radians(static_cast<float>(key.yaw) * 360.0f / kYaws);
@@ -147,7 +150,8 @@ const ImpostorCell* ImpostorAtlas::find(const ImpostorKey& key, const UnitMeshLi
                    : nullptr;
     }
     if (full() || _pending.size() >= kRendersPerFrame || key.mesh < 0 ||
-        static_cast<std::size_t>(key.mesh) >= meshes.size()) {
+        static_cast<std::size_t>(key.mesh) >= meshes.size() || key.yaw >= kYaws ||
+        key.pitch >= kPitches.size() || key.elevation >= kElevations.size()) {
         return nullptr;
     }
     const int index = static_cast<int>(_cells.size());

@@ -68,7 +68,8 @@ public:
 
     // The picture that shows a unit placed by `model` to a camera at `cameraPosition`.
     static ImpostorKey keyFor(int mesh, const glm::mat4& model, const glm::vec3& cameraPosition);
-    // The cell's camera and framing for that key, from the mesh's coarse vertices.
+    // The cell's camera and framing for that key (whose mesh the library has), from the mesh's
+    // coarse vertices.
     static ImpostorCell frame(const ImpostorKey& key, const UnitMeshLibrary& meshes);
     // The quad that shows `cell` for a unit placed by `model`, facing a camera at
     // `cameraPosition` along the line of sight to the unit, as the picture's camera faced it.

@@ -224,6 +224,7 @@ void SceneRenderer::Walk::clear() {
     instances.clear();
     units.clear();
     fresh.clear();
+    seen.clear();
     stats = {};
     sun = nullptr;
 }
@@ -260,6 +261,12 @@ void SceneRenderer::gather(Walk& walk, RenderFrame& frame) {
         if (unit.mesh >= 0) {
             frame.units.push_back(unit);
         }
+    }
+    for (const Seen& s : walk.seen) {
+        if (s.slot >= _seen.size()) {
+            _seen.resize(s.slot + 1);
+        }
+        _seen[s.slot] = s;
     }
     if (!_sun) {
         _sun = walk.sun;
@@ -399,21 +406,38 @@ void SceneRenderer::visit(GameObject& object, const glm::mat4& parentPosed,
         }
     }
     if (groupRoot) {
-        finishGroup(*group, posed, walk);
+        finishGroup(*group, object.id(), posed, walk);
     }
 }
 
-void SceneRenderer::finishGroup(Group& group, const glm::mat4& posed, Walk& walk) const {
+void SceneRenderer::finishGroup(Group& group, ObjectId id, const glm::mat4& posed,
+                                Walk& walk) const {
     if (group.parts.empty()) {
         return;
     }
-    // Only read here, as several walks may run at once; new meshes wait for gather().
+    // Only read here, as several walks may run at once; new meshes and what was seen wait for
+    // gather().
     const std::uint64_t signature = UnitMeshLibrary::signature(group.parts);
-    const int id = _library->find(signature, group.parts);
-    if (id < 0) {
+    walk.seen.push_back({id.slot, id.stamp(), signature});
+    const int mesh = _library->find(signature, group.parts);
+    if (mesh < 0) {
+        // A unit whose parts moved since the last frame (a miner's filling bucket) would make a
+        // new mesh every frame: it goes part by part until it holds still.
+        const bool moving = id.slot < _seen.size() && _seen[id.slot].stamp == id.stamp() &&
+                            _seen[id.slot].signature != signature;
+        if (moving) {
+            for (const UnitPart& part : group.parts) {
+                MeshInstance m;
+                m.kind = part.kind;
+                m.model = posed * part.local;
+                m.colour = part.colour;
+                walk.instances.push_back(m);
+            }
+            return;
+        }
         walk.fresh.push_back({walk.units.size(), signature, group.parts});
     }
-    walk.units.push_back({id, posed});
+    walk.units.push_back({mesh, posed});
     ++walk.stats.units;
 }
 

@@ -9,6 +9,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/ObjectId.h"
 #include "frontend/RenderFrame.h"
 #include "frontend/UnitMeshLibrary.h"
 
@@ -88,12 +89,19 @@ private:
         std::uint64_t signature = 0;
         std::vector<UnitPart> parts;
     };
+    // The parts a unit had in the last frame, by its object's slot.
+    struct Seen {
+        std::uint32_t slot = 0;
+        std::uint64_t stamp = 0;  // 0: no object
+        std::uint64_t signature = 0;
+    };
     // What one walk over a run of the world's objects found.
     struct Walk {
         std::vector<MeshInstance> instances;
         std::vector<UnitInstance> units;
         std::deque<Group> groups;  // one per depth of nesting (growing keeps the others in place)
         std::vector<Fresh> fresh;
+        std::vector<Seen> seen;
         SceneStats stats;
         const Light* sun = nullptr;
         void clear();
@@ -101,7 +109,7 @@ private:
 
     void visit(GameObject& object, const glm::mat4& parentPosed, const glm::mat4& parentPlain,
                Group* group, const glm::mat4& parentInGroup, std::size_t depth, Walk& walk);
-    void finishGroup(Group& group, const glm::mat4& posed, Walk& walk) const;
+    void finishGroup(Group& group, ObjectId id, const glm::mat4& posed, Walk& walk) const;
     void gather(Walk& walk, RenderFrame& frame);
     void addHealthBar(const Slider& slider, const glm::mat4& at, Walk& walk) const;
     void addWorldCanvases(const std::vector<UiElement>& elements, std::vector<MeshInstance>& out);
@@ -112,6 +120,7 @@ private:
     DrawPath _path = DrawPath::Parts;
     std::shared_ptr<UnitMeshLibrary> _library = std::make_shared<UnitMeshLibrary>();
     std::deque<Walk> _walks;  // one per run of objects walked apart
+    std::vector<Seen> _seen;
     glm::vec3 _cameraRight{1.0f, 0.0f, 0.0f};
     glm::vec3 _cameraForward{0.0f, 0.0f, 1.0f};
     const Light* _sun = nullptr;

@@ -16,6 +16,20 @@ void UnitBatcher::clear() {
     _counts = {};
 }
 
+std::size_t UnitBatcher::trianglesOf(const UnitBatch& batch, const UnitMeshLibrary& meshes) {
+    const UnitMeshRange& range =
+        meshes.mesh(batch.mesh).ranges[static_cast<std::size_t>(batch.detail)];
+    return static_cast<std::size_t>(range.indexCount / 3) * batch.count;
+}
+
+std::size_t UnitBatcher::triangles(const UnitMeshLibrary& meshes) const {
+    std::size_t total = _quads.size() * kQuadTriangles;
+    for (const UnitBatch& batch : _batches) {
+        total += trianglesOf(batch, meshes);
+    }
+    return total;
+}
+
 void UnitBatcher::build(const std::vector<UnitInstance>& units, const UnitMeshLibrary& meshes,
                         const Camera& camera, int drawableWidth, int drawableHeight,
                         ImpostorAtlas* atlas) {

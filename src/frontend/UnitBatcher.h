@@ -44,6 +44,10 @@ public:
     const std::vector<UnitBatch>& batches() const { return _batches; }
     const std::vector<ImpostorQuad>& quads() const { return _quads; }
     const UnitCounts& counts() const { return _counts; }
+    // What drawing the batches and quads costs, as the frame-time overlay reports it.
+    std::size_t triangles(const UnitMeshLibrary& meshes) const;
+    static std::size_t trianglesOf(const UnitBatch& batch, const UnitMeshLibrary& meshes);
+    static constexpr std::size_t kQuadTriangles = 2;
 
 private:
     std::vector<glm::mat4> _models;

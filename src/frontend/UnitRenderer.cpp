@@ -467,7 +467,7 @@ void UnitRenderer::draw(const SceneUniforms& uniforms) {
                 static_cast<GLsizei>(batch.count), static_cast<GLint>(range.firstVertex));
             ++_stats.drawCalls;
             _stats.instances += batch.count;
-            _stats.triangles += static_cast<std::size_t>(range.indexCount / 3) * batch.count;
+            _stats.triangles += UnitBatcher::trianglesOf(batch, meshes);
         }
     }
     if (!_batcher.quads().empty()) {
@@ -487,8 +487,7 @@ void UnitRenderer::draw(const SceneUniforms& uniforms) {
         glEnable(GL_CULL_FACE);
         ++_stats.drawCalls;
         _stats.instances += _batcher.quads().size();
-        _stats.triangles +=
-            static_cast<std::size_t>(gl.quadIndexCount / 3) * _batcher.quads().size();
+        _stats.triangles += UnitBatcher::kQuadTriangles * _batcher.quads().size();
     }
     glBindVertexArray(0);
 }

@@ -161,6 +161,39 @@ TEST_F(Units, OneMeshForEachKindAndSideShared_ByAllItsUnits) {
     EXPECT_NE(frame.units[0].mesh, frame.units[1].mesh);
 }
 
+TEST_F(Units, AUnitWhosePartsMoveGoesPartByPartUntilTheyHoldStill) {
+    GameObject* miner = unit("Units/GoldMiner", Vec3(0, 0, 0));
+    ASSERT_NE(miner, nullptr);
+    world.step(0);
+    SceneRenderer scene;
+    scene.setDrawPath(DrawPath::Units);
+    RenderFrame frame;
+    scene.build(world, noUi, frame);
+    ASSERT_EQ(frame.units.size(), 1u);
+    const std::size_t parts = frame.unitMeshes->mesh(frame.units[0].mesh).parts.size();
+    const std::size_t instancesStill = frame.instances.size();
+
+    // A bucket filling: the part moves every frame.
+    Transform* part = nullptr;
+    for (Transform* child : miner->transform().children()) {
+        if (child->gameObject().getComponent<MeshRenderer>()) {
+            part = child;
+        }
+    }
+    ASSERT_NE(part, nullptr);
+    for (int i = 1; i <= 3; ++i) {
+        part->setLocalPosition(part->localPosition() + Vec3(0, 0.01f, 0));
+        scene.build(world, noUi, frame);
+        EXPECT_TRUE(frame.units.empty());
+        EXPECT_EQ(frame.instances.size(), instancesStill + parts);
+        EXPECT_EQ(scene.unitMeshes().size(), 1u);  // no mesh made for a passing shape
+    }
+    scene.build(world, noUi, frame);  // held still: one mesh for the new shape
+    ASSERT_EQ(frame.units.size(), 1u);
+    EXPECT_EQ(scene.unitMeshes().size(), 2u);
+    EXPECT_EQ(frame.instances.size(), instancesStill);
+}
+
 TEST_F(Units, AUnitInAnyPoseStandsWhereItsPartsWould) {
     GameObject* u = unit("Units/UnarmedKnight", Vec3(0, 0, 0));
     ASSERT_NE(u, nullptr);
@@ -412,41 +445,49 @@ TEST(ImpostorAtlas, EachKindAndPoseGetsAPictureWhoseQuadCoversTheUnit) {
 }
 
 TEST(ImpostorAtlas, DrawsOnlySoManyNewPicturesAFrameAndStopsWhenFull) {
-    const UnitMeshLibrary library = knightLibrary();
-    ImpostorAtlas atlas;
-    std::size_t asked = 0;
-    for (int yaw = 0; yaw < ImpostorAtlas::kYaws; ++yaw) {
-        for (std::uint8_t pitch = 0; pitch < ImpostorAtlas::kPitches.size(); ++pitch) {
-            for (std::uint8_t e = 0; e < ImpostorAtlas::kElevations.size(); ++e) {
-                for (int mesh = 0; mesh < 2; ++mesh) {
-                    EXPECT_EQ(atlas.find({mesh, static_cast<std::uint8_t>(yaw), pitch, e}, library),
-                              nullptr);
-                    ++asked;
-                }
-            }
-        }
+    UnitMeshLibrary library = knightLibrary();
+    std::vector<UnitPart> one(1);
+    for (int i = 0; i < 2; ++i) {  // four meshes: more pictures than the atlas holds
+        one[0].colour = {0.1f * static_cast<float>(i), 0, 0, 1};
+        library.add(UnitMeshLibrary::signature(one), one);
     }
-    EXPECT_EQ(atlas.pending().size(), ImpostorAtlas::kRendersPerFrame);
-    EXPECT_EQ(atlas.find({5, 0, 0, 0}, library), nullptr);  // no such mesh
-    atlas.drawn();
-    EXPECT_TRUE(atlas.pending().empty());
-    while (!atlas.full()) {
-        for (int mesh = 0; mesh < 2 && !atlas.full(); ++mesh) {
-            for (int yaw = 0; yaw < 256 && !atlas.full(); ++yaw) {
-                for (std::uint8_t pitch = 0; pitch < 16 && !atlas.full(); ++pitch) {
-                    atlas.find({mesh, static_cast<std::uint8_t>(yaw), pitch, 0}, library);
-                    if (atlas.pending().size() == ImpostorAtlas::kRendersPerFrame) {
-                        atlas.drawn();
+    ASSERT_EQ(library.size(), 4u);
+    auto everyKey = [&](auto&& each) {
+        for (int mesh = 0; mesh < 4; ++mesh) {
+            for (int yaw = 0; yaw < ImpostorAtlas::kYaws; ++yaw) {
+                for (std::size_t pitch = 0; pitch < ImpostorAtlas::kPitches.size(); ++pitch) {
+                    for (std::size_t e = 0; e < ImpostorAtlas::kElevations.size(); ++e) {
+                        each(ImpostorKey{mesh, static_cast<std::uint8_t>(yaw),
+                                         static_cast<std::uint8_t>(pitch),
+                                         static_cast<std::uint8_t>(e)});
                     }
                 }
             }
         }
-    }
+    };
+    ImpostorAtlas atlas;
+    everyKey([&](const ImpostorKey& key) { EXPECT_EQ(atlas.find(key, library), nullptr); });
+    EXPECT_EQ(atlas.pending().size(), ImpostorAtlas::kRendersPerFrame);
+    EXPECT_EQ(atlas.find({5, 0, 0, 0}, library), nullptr);                     // no such mesh
+    EXPECT_EQ(atlas.find({0, ImpostorAtlas::kYaws, 0, 0}, library), nullptr);  // no such turn
+    EXPECT_EQ(atlas.find({0, 0, 6, 0}, library), nullptr);                     // no such lean
+    EXPECT_EQ(atlas.find({0, 0, 0, 4}, library), nullptr);                     // no such height
+    EXPECT_EQ(atlas.size(), ImpostorAtlas::kRendersPerFrame);
     atlas.drawn();
-    EXPECT_EQ(atlas.size(), ImpostorAtlas::kCapacity);
-    EXPECT_EQ(atlas.find({0, 200, 15, 3}, library), nullptr);
     EXPECT_TRUE(atlas.pending().empty());
-    (void)asked;
+    while (!atlas.full()) {
+        const std::size_t before = atlas.size();
+        everyKey([&](const ImpostorKey& key) { atlas.find(key, library); });
+        atlas.drawn();
+        ASSERT_GT(atlas.size(), before);
+    }
+    EXPECT_EQ(atlas.size(), ImpostorAtlas::kCapacity);
+    std::size_t missing = 0;
+    everyKey([&](const ImpostorKey& key) { missing += atlas.find(key, library) == nullptr; });
+    EXPECT_EQ(missing, 4u * ImpostorAtlas::kYaws * ImpostorAtlas::kPitches.size() *
+                               ImpostorAtlas::kElevations.size() -
+                           ImpostorAtlas::kCapacity);
+    EXPECT_TRUE(atlas.pending().empty());
 }
 
 TEST(UnitBatcher, NearUnitsAreFineMiddleOnesCoarseFarOnesImpostorsAndHiddenOnesDropped) {
@@ -488,6 +529,12 @@ TEST(UnitBatcher, NearUnitsAreFineMiddleOnesCoarseFarOnesImpostorsAndHiddenOnesD
     }
     EXPECT_EQ(batched, 3u);
     EXPECT_EQ(batcher.batches().size(), 3u);  // mesh 0 fine, mesh 0 coarse, mesh 1 coarse
+    // The triangles the overlay shows: each unit's mesh at its detail, two for the picture.
+    auto cut = [&](int mesh, MeshDetail detail) {
+        return library.mesh(mesh).ranges[static_cast<std::size_t>(detail)].indexCount / 3u;
+    };
+    EXPECT_EQ(batcher.triangles(library),
+              cut(0, MeshDetail::Full) + cut(0, MeshDetail::Low) + cut(1, MeshDetail::Low) + 2u);
 
     // Without an atlas nothing becomes a picture.
     batcher.build(units, library, camera, 1280, 720, nullptr);
