@@ -360,6 +360,11 @@ void Character::OnGoldMinerAttack() {
 // -----------------------------------------------------------------------------------
 
 void Character::update() {
+    if (parts_.held) {
+        // Both are read further on, each a wait for memory: asked for together, the waits overlap.
+        __builtin_prefetch(parts_.agent);
+        __builtin_prefetch(parts_.dust);
+    }
     (this->*_action)();
 
     if (lives < 1 && !dead_) {
