@@ -13,6 +13,7 @@
 #include "engine/Dropdown.h"
 #include "engine/EventTrigger.h"
 #include "engine/Image.h"
+#include "engine/LayoutGroup.h"
 #include "engine/Light.h"
 #include "engine/MeshRenderer.h"
 #include "engine/NavAgent.h"
@@ -46,6 +47,7 @@ void registerEngineTypes(TypeRegistry& types) {
     types.add<Image>();
     types.add<Text>();
     types.add<Outline>();
+    types.add<LayoutGroup>();
     types.add<Button>();
     types.add<Toggle>();
     types.add<Slider>();

@@ -14,6 +14,7 @@
 #include "engine/EventTrigger.h"
 #include "engine/Image.h"
 #include "engine/InputSystem.h"
+#include "engine/LayoutGroup.h"
 #include "engine/PointerHandler.h"
 #include "engine/RectTransform.h"
 #include "engine/ScriptedInput.h"
@@ -99,6 +100,42 @@ struct Ui : TestWorld, ::testing::Test {
 };
 
 const UiBinding kAddFive{"Receiver", "Add", nlohmann::json::array({5})};
+
+TEST_F(Ui, ALayoutGroupLinesUpItsActiveChildrenEachAtItsOwnSize) {
+    GameObject& row = widget("Row", {10, 10, 600, 96});
+    LayoutGroup& layout = row.addComponent<LayoutGroup>();
+    layout.spacing = 10;
+    // All made at the same spot, as copies of one template are.
+    GameObject& a = widget("a", {0, 0, 150, 96}, &row);
+    GameObject& hidden = widget("hidden", {0, 0, 150, 96}, &row);
+    GameObject& b = widget("b", {0, 0, 100, 96}, &row);
+    GameObject& c = widget("c", {0, 0, 150, 96}, &row);
+    hidden.setActive(false);
+    frames(1);
+    EXPECT_EQ(a.getComponent<RectTransform>()->worldRect(), (Rect{10, 10, 150, 96}));
+    EXPECT_EQ(b.getComponent<RectTransform>()->worldRect(), (Rect{170, 10, 100, 96}));
+    EXPECT_EQ(c.getComponent<RectTransform>()->worldRect(), (Rect{280, 10, 150, 96}));
+
+    // Top down: each line below the one before.
+    GameObject& list = widget("List", {900, 300, 300, 400});
+    LayoutGroup& lines = list.addComponent<LayoutGroup>();
+    lines.vertical = true;
+    lines.spacing = 2;
+    std::vector<RectTransform*> made;
+    for (const char* name : {"1", "2", "3"}) {
+        GameObject& line = world.createObject(name, &list.transform());
+        auto& rt = line.addComponent<RectTransform>();
+        rt.anchorMin = Vec2(0, 1);
+        rt.anchorMax = Vec2(1, 1);
+        rt.pivot = Vec2(0.5f, 1);
+        rt.sizeDelta = Vec2(0, 26);
+        made.push_back(&rt);
+    }
+    frames(1);
+    EXPECT_EQ(made[0]->worldRect(), (Rect{900, 674, 300, 26}));
+    EXPECT_EQ(made[1]->worldRect(), (Rect{900, 646, 300, 26}));
+    EXPECT_EQ(made[2]->worldRect(), (Rect{900, 618, 300, 26}));
+}
 
 TEST_F(Ui, ButtonClickThroughThePointerCallsTheBoundOperation) {
     Button& play = button("Play", {100, 100, 200, 50}, {kAddFive});
