@@ -1,7 +1,6 @@
 #include "multiplayer/CharacterManagerMultiplayer.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 
 #include "engine/Button.h"
@@ -26,6 +25,7 @@
 #include "multiplayer/GameManagerMultiplayer.h"
 #include "multiplayer/MobileMultiplayer.h"
 #include "net/NetworkManager.h"
+#include "production/UnitButton.h"
 
 namespace sl {
 
@@ -193,33 +193,13 @@ void CharacterManagerMultiplayer::buildButtons() {
         GameObject* copy = placeUnder(world(), *tmpl, list);
         if (!copy)
             return;
-        if (Outline* outline = copy->getComponent<Outline>()) {
-            outline->setEffectColor(buttonHighlight);
-            outline->setEnabled(i == 0 && highlightSelectedButton);
-        }
-        if (Image* image = copy->getComponent<Image>())
-            image->setSprite(row.buttonImage);
-        copy->setName(std::to_string(i));
-        if (Button* pressable = copy->getComponent<Button>()) {
-            const ObjectRef self(copy);
-            const Ref<CharacterManagerMultiplayer> manager(this);
-            pressable->addListener([self, manager] {
-                GameObject* pressed = self.get();
-                CharacterManagerMultiplayer* m = manager.get();
-                if (!pressed || !m)
-                    return;
-                const std::string& name = pressed->name();
-                std::int32_t unit = 0;
-                const auto [end, ec] =
-                    std::from_chars(name.data(), name.data() + name.size(), unit);
-                if (ec != std::errc() || end != name.data() + name.size()) {
-                    m->world().log().error("unit button \"" + name +
-                                           "\" is not named by a row number");
-                    return;
-                }
-                m->selectUnit(unit);
-            });
-        }
+        const Ref<CharacterManagerMultiplayer> manager(this);
+        UnitButton::Dress(*copy, static_cast<std::int32_t>(i), row.buttonImage,
+                          {buttonHighlight, highlightSelectedButton}, "unit",
+                          [manager](std::int32_t unit) {
+                              if (CharacterManagerMultiplayer* m = manager.get())
+                                  m->selectUnit(unit);
+                          });
         float damage = 0;
         float lives = 0;
         if (const Template* unit = row.deployableTroops.get())

@@ -1,7 +1,7 @@
 #include "production/CharacterManager.h"
+#include "production/UnitButton.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
@@ -252,34 +252,12 @@ void CharacterManager::addCharacterButtons() {
         copy->transform().setLocalPosition(localPosition);
         copy->transform().setLocalRotation(localRotation);
 
-        if (Outline* outline = copy->getComponent<Outline>()) {
-            outline->setEffectColor(buttonHighlight);
-            outline->setEnabled(i == 0 && highlightSelectedButton);
-        }
-        if (Image* image = copy->getComponent<Image>())
-            image->setSprite(troop.buttonImage);
-
-        copy->setName(std::to_string(i));
-        if (Button* pressable = copy->getComponent<Button>()) {
-            const ObjectRef self(copy);
-            const Ref<CharacterManager> manager(this);
-            pressable->addListener([self, manager] {
-                GameObject* pressed = self.get();
-                CharacterManager* m = manager.get();
-                if (!pressed || !m)
-                    return;
-                const std::string& name = pressed->name();
-                std::int32_t unit = 0;
-                const auto [end, ec] =
-                    std::from_chars(name.data(), name.data() + name.size(), unit);
-                if (ec != std::errc() || end != name.data() + name.size()) {
-                    m->world().log().error("production button \"" + name +
-                                           "\" is not named by a row number");
-                    return;
-                }
-                m->selectUnit(unit);
-            });
-        }
+        const Ref<CharacterManager> manager(this);
+        UnitButton::Dress(*copy, i, troop.buttonImage, {buttonHighlight, highlightSelectedButton},
+                          "production", [manager](std::int32_t unit) {
+                              if (CharacterManager* m = manager.get())
+                                  m->selectUnit(unit);
+                          });
 
         Slider* slider = copy->getComponentInChildren<Slider>(true);
         buttonStats* stats = copy->getComponentInChildren<buttonStats>(true);

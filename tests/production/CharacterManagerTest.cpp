@@ -79,6 +79,18 @@ TEST_F(TrainingQueue, ButtonsAreNamedByRowAndShowThePrice) {
     EXPECT_EQ(m.troops[3].button.get(), nullptr);  // only the mission's available rows
 }
 
+// The row comes back from the button's name; a renamed button trains nothing and says why.
+TEST_F(TrainingQueue, ARenamedButtonTrainsNothingAndSaysWhy) {
+    CharacterManager& m = trainer();
+    GameModel::Gold = 1000;
+    m.troops[2].button->setName("two");
+    press(m, 2);
+    EXPECT_EQ(GameModel::Gold, 1000);
+    EXPECT_TRUE(m.buildQueue.empty());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "production button \"two\" is not named by a row number");
+}
+
 TEST_F(TrainingQueue, ThreePressesOnOneRowChargeThriceAndCountDownTheBadge) {
     CharacterManager& m = trainer();
     GameModel::Gold = 1000;
