@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "engine/World.h"
-#include "model/GameModel.h"
 #include "game/GameTypes.h"
+#include "model/GameModel.h"
 #include "presentation/HUDFPS.h"
 #include "units/Character.h"
 #include "units/TargetSearchSystem.h"

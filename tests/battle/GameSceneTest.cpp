@@ -13,8 +13,8 @@
 #include "engine/Camera.h"
 #include "engine/Template.h"
 #include "engine/World.h"
-#include "model/GameModel.h"
 #include "game/GameTypes.h"
+#include "model/GameModel.h"
 #include "model/UnitTypes.h"
 #include "platform/PlatformServices.h"
 
