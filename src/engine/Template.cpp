@@ -7,12 +7,27 @@
 #include <sstream>
 
 #include "engine/Component.h"
+#include "engine/FieldCodec.h"
 #include "engine/JsonReader.h"
 #include "engine/Log.h"
 #include "engine/TemplatePaths.h"
 #include "engine/TypeRegistry.h"
 
 namespace sl {
+
+Quat Template::rootRotation() const {
+    Quat rotation(1, 0, 0, 0);
+    if (roots_.empty())
+        return rotation;
+    const auto& root = roots_.front();
+    if (auto it = root.find("rotation"); it != root.end()) {
+        LoadContext ctx;
+        Quat read;
+        if (FieldCodec<Quat>::read(*it, read, ctx))
+            rotation = read;
+    }
+    return rotation;
+}
 
 namespace {
 

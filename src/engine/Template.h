@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Math.h"
+
 namespace sl {
 
 class Log;
@@ -28,6 +30,8 @@ public:
     // Levels of objects an instance builds, each template reference counting as one more; 0 when
     // not worked out (a template made in code).
     int height() const { return height_; }
+    // The rotation written on the first root object; identity when it gives none or a bad one.
+    Quat rootRotation() const;
 
 private:
     std::string path_;

@@ -10,7 +10,6 @@
 #include "engine/GameObject.h"
 #include "engine/InputSystem.h"
 #include "engine/Light.h"
-#include "engine/LoadContext.h"
 #include "engine/Outline.h"
 #include "engine/PhysicsSystem.h"
 #include "engine/Ray.h"
@@ -45,21 +44,6 @@ void setShown(const ObjectRef& object, bool shown) {
 void setImageColor(GameObject* object, Color color) {
     if (Image* image = object ? object->getComponent<Image>() : nullptr)
         image->setColor(color);
-}
-
-// The rotation written on a template's root object; identity when it gives none.
-Quat templateRotation(const Template& tmpl) {
-    Quat rotation(1, 0, 0, 0);
-    if (tmpl.roots().empty())
-        return rotation;
-    const auto& root = tmpl.roots().front();
-    if (auto it = root.find("rotation"); it != root.end()) {
-        LoadContext ctx;
-        Quat read;
-        if (FieldCodec<Quat>::read(*it, read, ctx))
-            rotation = read;
-    }
-    return rotation;
 }
 
 // An instance of a widget template under parent, keeping the template's own layout.
@@ -359,7 +343,7 @@ GameObject* CharacterManagerMultiplayer::spawnUnit(const troop& row, Vec3 positi
     }
     // With the authority of this player's connection, so its client may command the unit.
     GameObject* unit = NetworkManager::of(w).spawn(row.deployableTroops.path, position,
-                                                   templateRotation(*tmpl), ownerConnection());
+                                                   tmpl->rootRotation(), ownerConnection());
     if (!unit)
         return nullptr;
     if (ofHost)

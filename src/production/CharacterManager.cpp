@@ -15,7 +15,6 @@
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/InputSystem.h"
-#include "engine/LoadContext.h"
 #include "engine/Log.h"
 #include "engine/Outline.h"
 #include "engine/PhysicsSystem.h"
@@ -45,21 +44,6 @@ const Color kSelectionOff{1, 1, 1, 1};
 constexpr std::int32_t kMountedRow = 9;
 constexpr float kMountedScale = 1.7f;
 constexpr float kUnitScale = 2.0f;
-
-// The rotation written on a template's root object; identity when it gives none.
-Quat templateRotation(const Template& tmpl) {
-    Quat rotation(1, 0, 0, 0);
-    if (tmpl.roots().empty())
-        return rotation;
-    const auto& root = tmpl.roots().front();
-    if (auto it = root.find("rotation"); it != root.end()) {
-        LoadContext ctx;
-        Quat read;
-        if (FieldCodec<Quat>::read(*it, read, ctx))
-            rotation = read;
-    }
-    return rotation;
-}
 
 void setShown(const ObjectRef& object, bool shown) {
     if (GameObject* o = object.get())
@@ -389,7 +373,7 @@ GameObject* CharacterManager::createUnit(const Troop& troop, Vec3 position) {
                             " has no unit template");
         return nullptr;
     }
-    GameObject* unit = world().instantiate(*tmpl, position, templateRotation(*tmpl));
+    GameObject* unit = world().instantiate(*tmpl, position, tmpl->rootRotation());
     if (!unit)
         return nullptr;
     if (const Template* effect = newUnitEffect.get())

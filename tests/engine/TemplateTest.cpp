@@ -2,12 +2,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "Probe.h"
+#include "engine/Math.h"
+#include "engine/Template.h"
 
 namespace sl::test {
 namespace {
@@ -198,6 +201,23 @@ TEST_F(Nesting, ADeepSceneIsAnErrorAndTheGameGoesOn) {
     EXPECT_NE(error.find("scenes/Deep: nests deeper than 100 levels"), std::string::npos) << error;
     EXPECT_TRUE(world.loadSceneNow("Fine"));
     EXPECT_NE(world.find("L0/L1/L2"), nullptr);
+}
+
+// What a spawner turns a new unit by: the root's own rotation, or none when it is missing or bad.
+TEST(TemplateRootRotation, ReadsTheFirstRootOrGivesIdentity) {
+    struct Case {
+        const char* roots;
+        Quat expected;
+    };
+    const Quat half = glm::angleAxis(glm::radians(180.0f), Vec3(0, 1, 0));
+    for (const Case& c :
+         {Case{R"([{"rotation": [0, 180, 0]}, {"rotation": [0, 90, 0]}])", half},
+          Case{R"([{"name": "no rotation"}])", Quat(1, 0, 0, 0)},
+          Case{R"([{"rotation": "sideways"}])", Quat(1, 0, 0, 0)}, Case{"[]", Quat(1, 0, 0, 0)}}) {
+        const auto roots = nlohmann::json::parse(c.roots).get<std::vector<nlohmann::json>>();
+        const Quat got = Template("Test", roots).rootRotation();
+        EXPECT_NEAR(std::abs(glm::dot(got, c.expected)), 1.0f, 1e-5f) << c.roots;
+    }
 }
 
 }  // namespace
