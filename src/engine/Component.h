@@ -74,6 +74,17 @@ public:
     // The defaults note that the class has no per-frame work, so the World stops calling them.
     virtual void update() { noUpdate_ = true; }
     virtual void lateUpdate() { noLateUpdate_ = true; }
+
+    // A class may take the bulk of its frame's update off the ordered pass: updateShared() runs
+    // for all such components at once on the world's workers, before the ordered updates, and may
+    // touch nothing but the component's own parts (reading others is fine: no one writes them
+    // then). It answers whether it did this frame's update; where it did, update() is not called,
+    // and finishSharedUpdate() runs in update order right after the shared pass when asked for,
+    // for what touches others. aheadOfFinish() is said a few components early, to ask for memory.
+    enum class SharedUpdate : std::uint8_t { Declined, Done, DoneFinishInOrder };
+    virtual SharedUpdate updateShared() { return SharedUpdate::Declined; }
+    virtual void finishSharedUpdate() {}
+    virtual void aheadOfFinish() const {}
     virtual void onDisable() {}
     virtual void onDestroy() {}
     virtual void onTriggerEnter(Collider&) {}

@@ -1,6 +1,11 @@
 #include "engine/WorkerPool.h"
 
 #include <sched.h>
+#if defined(__linux__)
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -12,7 +17,8 @@ namespace {
 constexpr std::size_t kRangesPerWorker = 6;
 // A pass follows the last within some tens of microseconds inside a step, and the next step's
 // within milliseconds: workers wait awake for the first, asleep for the second.
-constexpr int kSpinsBeforeSleep = 100;
+constexpr auto kAwakeFor = std::chrono::microseconds(60);
+constexpr int kSpinsBetweenClockLooks = 32;
 constexpr int kSpinsBeforeYield = 2000;
 constexpr double kLookEvery = 0.25;  // seconds between looks at how busy the machine is
 
@@ -21,6 +27,25 @@ inline void pause() {
     __builtin_ia32_pause();
 #else
     std::this_thread::yield();
+#endif
+}
+// Sleeping on a word of one's own: the waker calls into the kernel only for a thread that said it
+// sleeps (a library wait shares its bookkeeping among words, so every wake would be a call).
+void waitOn(std::atomic<std::uint32_t>& word, std::uint32_t before) {
+#if defined(__linux__)
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT_PRIVATE, before, nullptr,
+            nullptr, 0);
+#else
+    word.wait(before, std::memory_order_seq_cst);
+#endif
+}
+
+void wakeOne(std::atomic<std::uint32_t>& word) {
+#if defined(__linux__)
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, 1, nullptr,
+            nullptr, 0);
+#else
+    word.notify_one();
 #endif
 }
 }  // namespace
@@ -116,13 +141,8 @@ void WorkerPool::run(std::size_t count, std::size_t ranges, Thunk thunk, void* t
         static_cast<unsigned>(std::min<std::size_t>(std::min(active_, workers_), ranges)) - 1;
     helpers_.store(helpers, std::memory_order_relaxed);
     published_.store(generation, std::memory_order_seq_cst);
-    if (sleepers_.load(std::memory_order_seq_cst) > 0) {
-        // A word nobody waits on costs no call into the kernel.
-        for (unsigned i = 0; i < helpers; ++i) {
-            wakes_[i].word.store(generation, std::memory_order_seq_cst);
-            wakes_[i].word.notify_one();
-        }
-    }
+    // The helpers wake each other in a tree, so this thread makes at most two calls to do so.
+    wakeHelpersOf(-1, generation, helpers);
     takeRanges(generation);
     // The last ranges are short: wait for them awake.
     for (int spins = 0; finished_.load(std::memory_order_acquire) != ranges; ++spins) {
@@ -156,6 +176,19 @@ void WorkerPool::takeRanges(std::uint32_t generation) {
     }
 }
 
+void WorkerPool::wakeHelpersOf(int node, std::uint32_t generation, unsigned helpers) {
+    for (int child = 2 * node + 2; child <= 2 * node + 3; ++child) {
+        if (child >= static_cast<int>(helpers))
+            return;
+        Wake& wake = wakes_[static_cast<std::size_t>(child)];
+        // Read after the pass was published: a thread that is not seen asleep here sees the pass.
+        if (wake.asleep.load(std::memory_order_seq_cst)) {
+            wake.word.store(generation, std::memory_order_seq_cst);
+            wakeOne(wake.word);
+        }
+    }
+}
+
 void WorkerPool::workerLoop(unsigned index) {
     std::uint32_t seen = published_.load(std::memory_order_acquire);
     std::atomic<std::uint32_t>& word = wakes_[index].word;
@@ -165,6 +198,7 @@ void WorkerPool::workerLoop(unsigned index) {
     };
     for (;;) {
         std::uint32_t generation = seen;
+        auto awakeUntil = std::chrono::steady_clock::now() + kAwakeFor;
         for (int spins = 0;; ++spins) {
             if (stopping_.load(std::memory_order_acquire))
                 return;
@@ -173,26 +207,25 @@ void WorkerPool::workerLoop(unsigned index) {
                 if (index < helpers_.load(std::memory_order_acquire))
                     break;
                 seen = generation;  // not wanted for this pass
-                spins = kSpinsBeforeSleep;
                 continue;
             }
-            if (spins < kSpinsBeforeSleep) {
+            if (spins % kSpinsBetweenClockLooks != 0 ||
+                std::chrono::steady_clock::now() < awakeUntil) {
                 pause();
                 continue;
             }
-            sleepers_.fetch_add(1, std::memory_order_seq_cst);
-            // The word is read before the last look: a wake after it changes the word, so the
-            // wait returns at once.
-            for (;;) {
-                const std::uint32_t before = word.load(std::memory_order_seq_cst);
-                if (stopping_.load(std::memory_order_seq_cst) || wanted())
-                    break;
-                word.wait(before, std::memory_order_seq_cst);
-            }
-            sleepers_.fetch_sub(1, std::memory_order_seq_cst);
-            spins = 0;
+            // The word is read before saying so and looking a last time: a wake after it changes
+            // the word, so the wait returns at once.
+            const std::uint32_t before = word.load(std::memory_order_seq_cst);
+            wakes_[index].asleep.store(true, std::memory_order_seq_cst);
+            if (!stopping_.load(std::memory_order_seq_cst) && !wanted())
+                waitOn(word, before);
+            wakes_[index].asleep.store(false, std::memory_order_seq_cst);
+            awakeUntil = std::chrono::steady_clock::now() + kAwakeFor;
         }
         seen = generation;
+        wakeHelpersOf(static_cast<int>(index), generation,
+                      helpers_.load(std::memory_order_acquire));
         takeRanges(generation);
     }
 }
@@ -209,7 +242,7 @@ void WorkerPool::stopThreads() {
     stopping_.store(true, std::memory_order_seq_cst);
     for (std::size_t i = 0; i < threads_.size(); ++i) {
         wakes_[i].word.fetch_add(1, std::memory_order_seq_cst);
-        wakes_[i].word.notify_one();
+        wakeOne(wakes_[i].word);
     }
     for (std::thread& t : threads_)
         t.join();

@@ -77,6 +77,8 @@ private:
     void stopThreads();
     void workerLoop(unsigned index);  // index from 0; helps while below helpers_
     void takeRanges(std::uint32_t generation);
+    // Wakes the sleeping helpers below `node` in the wake tree (-1: the calling thread).
+    void wakeHelpersOf(int node, std::uint32_t generation, unsigned helpers);
 
     unsigned workers_ = 1;
     unsigned active_ = 1;
@@ -105,10 +107,10 @@ private:
     // caller wakes just the helpers it wants, and none of them has a lock to queue for.
     struct alignas(64) Wake {
         std::atomic<std::uint32_t> word{0};
+        std::atomic<bool> asleep{false};
     };
     std::unique_ptr<Wake[]> wakes_;     // one a worker
     std::atomic<unsigned> helpers_{0};  // workers that take part in the latest pass
-    std::atomic<int> sleepers_{0};
     std::atomic<bool> stopping_{false};
 };
 

@@ -14,6 +14,7 @@
 #include "engine/ParticleSystemSystem.h"
 #include "engine/PhysicsSystem.h"
 #include "engine/RenderSettingsSystem.h"
+#include "engine/WorkerPool.h"
 
 namespace sl {
 
@@ -46,6 +47,13 @@ void addEngineSystems(World& world) {
     world.system<AudioSystem>();
     world.system<CameraSystem>();
     world.system<RenderSettingsSystem>();
+}
+
+// The first lines of a component, where the calls start reading.
+void prefetchComponent(const Component& c) {
+    const char* at = reinterpret_cast<const char*>(&c);
+    for (int line = 0; line < 4; ++line)
+        __builtin_prefetch(at + 64 * line);
 }
 
 std::uint32_t nextWorldIndex() {
@@ -153,10 +161,13 @@ void World::componentAdded(Component& component) {
     // A class without the call is known at once, even if its instances never run (an inactive
     // health bar, say); others learn it when the default runs.
     const TypeInfo* type = component.type_;
-    if ((!type || type->ownUpdate) && !updaters_.idle(component, &Component::noUpdate_))
-        updaters_.components.push_back({&component, component.runSlot_});
+    const bool shares = type && type->sharesUpdate;
+    if ((!type || type->ownUpdate) && !updaters_.idle(component, &Component::noUpdate_)) {
+        updaters_.components.push_back({&component, component.runSlot_, shares});
+        updaters_.anyShares = updaters_.anyShares || shares;
+    }
     if ((!type || type->ownLateUpdate) && !lateUpdaters_.idle(component, &Component::noLateUpdate_))
-        lateUpdaters_.components.push_back({&component, component.runSlot_});
+        lateUpdaters_.components.push_back({&component, component.runSlot_, false});
     GameObject& object = component.gameObject();
     if (builder_.building() || !object.activeInHierarchy() || object.destroyed())
         return;
@@ -351,7 +362,9 @@ void World::step(float unscaledDeltaSeconds) {
     }
     pendingStart_.clear();
 
+    runSharedUpdates(updaters_);
     runUpdates(updaters_, &Component::update, &Component::noUpdate_);
+    updaters_.shared.clear();
 
     scheduler_.tick(*this);
     for (std::size_t i = 0; i < systems_.size(); ++i)
@@ -369,25 +382,63 @@ bool World::UpdateList::idle(const Component& c, bool Component::*flag) const {
            (c.type_ && std::find(idleTypes.begin(), idleTypes.end(), c.type_) != idleTypes.end());
 }
 
+void World::runSharedUpdates(UpdateList& list) {
+    list.shared.clear();
+    if (!list.anyShares)
+        return;
+    using Answer = Component::SharedUpdate;
+    constexpr std::size_t kAhead = 8;
+    const std::size_t count = list.components.size();
+    list.shared.assign(count, Answer::Declined);
+    // Each answer depends on its component alone, so they are the same however the ranges fall.
+    system<WorkerPool>().forRanges(count, [&](std::size_t begin, std::size_t end, std::size_t) {
+        Scope scope(*this);
+        const auto takes = [&](std::size_t i) {
+            return list.components[i].shares && runnable_[list.components[i].slot];
+        };
+        for (std::size_t i = begin; i < end; ++i) {
+            // Asked for early, as in the ordered pass.
+            if (i + kAhead < end && takes(i + kAhead))
+                prefetchComponent(*list.components[i + kAhead].component);
+            if (i + kAhead / 2 < end && takes(i + kAhead / 2))
+                __builtin_prefetch(list.components[i + kAhead / 2].component->owner_);
+            if (takes(i))
+                list.shared[i] = list.components[i].component->updateShared();
+        }
+    });
+    // What touches others, in update order, as the ordered pass would have done it.
+    std::size_t ahead = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (list.shared[i] != Answer::DoneFinishInOrder)
+            continue;
+        for (ahead = std::max(ahead, i + 1); ahead < count && ahead <= i + kAhead; ++ahead) {
+            if (list.shared[ahead] == Answer::DoneFinishInOrder)
+                list.components[ahead].component->aheadOfFinish();
+        }
+        list.components[i].component->finishSharedUpdate();
+    }
+}
+
 void World::runUpdates(UpdateList& list, void (Component::*call)(), bool Component::*idle) {
     // Components added meanwhile wait for the next frame, as they have not started yet.
     const std::size_t count = list.components.size();
+    const bool anyShared = !list.shared.empty();
+    const auto calls = [&](std::size_t i) {
+        return runnable_[list.components[i].slot] &&
+               (!anyShared || list.shared[i] == Component::SharedUpdate::Declined);
+    };
     bool dropped = false;
     // Most of a frame is waiting for memory: ask for a component some calls early, and for its
     // object once the component itself has arrived.
     constexpr std::size_t kAhead = 8;
     for (std::size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count && runnable_[list.components[i + kAhead].slot]) {
-            const char* next = reinterpret_cast<const char*>(list.components[i + kAhead].component);
-            for (int line = 0; line < 4; ++line)
-                __builtin_prefetch(next + 64 * line);
-        }
-        if (i + kAhead / 2 < count && runnable_[list.components[i + kAhead / 2].slot])
+        if (i + kAhead < count && calls(i + kAhead))
+            prefetchComponent(*list.components[i + kAhead].component);
+        if (i + kAhead / 2 < count && calls(i + kAhead / 2))
             __builtin_prefetch(list.components[i + kAhead / 2].component->owner_);
-        const Runner r = list.components[i];
-        if (!runnable_[r.slot])
+        if (!calls(i))
             continue;
-        Component* c = r.component;
+        Component* c = list.components[i].component;
         (c->*call)();
         if (c->*idle) {
             dropped = true;

@@ -187,13 +187,18 @@ private:
     struct Runner {
         Component* component;
         std::uint32_t slot;
+        bool shares;  // its class has an updateShared()
     };
     struct UpdateList {
         std::vector<Runner> components;
         // Classes known to have no such call of their own, so none of their instances is listed.
         std::vector<const TypeInfo*> idleTypes;
         bool idle(const Component& c, bool Component::*flag) const;
+        bool anyShares = false;
+        // This frame's answers of the shared pass, by entry; empty when it did not run.
+        std::vector<Component::SharedUpdate> shared;
     };
+    void runSharedUpdates(UpdateList& list);
     void runUpdates(UpdateList& list, void (Component::*call)(), bool Component::*idle);
     void unloadScene();
 

@@ -372,15 +372,87 @@ void Character::update() {
         return;
     }
 
+    applyDustChange(dustChange());
+}
+
+Character::DustChange Character::dustChange() const {
     const Parts& held = parts();
-    if (ParticleSystem* dust = held.dust ? held.dust : dustEffect.get()) {
-        const Animator* first = firstAnimator();
-        const bool attacking = first && (attackingKnown_ ? attacking_ : first->getBool(kAttacking));
-        if (!attacking && !dust->isPlaying())
-            dust->play();
-        if (dust->isPlaying() && attacking)
-            dust->stop();
+    const ParticleSystem* dust = held.dust ? held.dust : dustEffect.get();
+    if (!dust)
+        return DustChange::None;
+    const Animator* first = firstAnimator();
+    const bool attacking = first && (attackingKnown_ ? attacking_ : first->getBool(kAttacking));
+    if (!attacking && !dust->isPlaying())
+        return DustChange::Play;
+    if (dust->isPlaying() && attacking)
+        return DustChange::Stop;
+    return DustChange::None;
+}
+
+void Character::applyDustChange(DustChange change) {
+    if (change == DustChange::None)
+        return;
+    const Parts& held = parts();
+    ParticleSystem* dust = held.dust ? held.dust : dustEffect.get();
+    if (change == DustChange::Play)
+        dust->play();
+    else
+        dust->stop();
+}
+
+Character::SharedUpdate Character::updateShared() {
+    if (dead_ || !(lives >= 1) || world().log().takes(LogLevel::Debug))
+        return SharedUpdate::Declined;
+    // Only parts of its own: another unit may be at its own ones on another thread.
+    const Parts& held = parts();
+    if (!held.agent || (!held.firstAnimator && !animators.empty()) ||
+        (!held.dust && dustEffect.get()) || (!held.health && health.get()))
+        return SharedUpdate::Declined;
+    const float dt = world().time().deltaTime;
+    blowTarget_ = nullptr;
+    if (_action == &Character::ActionAttack) {
+        if (castleBattle_ || _aiTimer + dt > _aiRefresh)
+            return SharedUpdate::Declined;  // a scan this frame
+        GameObject* target = currentTarget.get();
+        Character* victim = nullptr;
+        if (target) {
+            if (!(targetUnit_.object() == currentTarget))
+                return SharedUpdate::Declined;  // not looked up yet
+            victim = targetUnit_.get();
+            if (!victim)
+                return SharedUpdate::Declined;  // the error line is the ordered pass's
+        }
+        _aiTimer += dt;
+        faceHealthToCamera();
+        if (target) {
+            blow_ = chase(*target, *held.agent, victim);
+            if (blow_ != 0)
+                blowTarget_ = victim;
+        }
+    } else if (_action == &Character::ActionDefenseIdle) {
+        if (_aiTimer + dt > _aiRefresh)
+            return SharedUpdate::Declined;
+        _aiTimer += dt;
+    } else if (_action != &Character::ActionNoAction) {
+        return SharedUpdate::Declined;
     }
+    dustChange_ = dustChange();
+    return blowTarget_ || dustChange_ != DustChange::None ? SharedUpdate::DoneFinishInOrder
+                                                          : SharedUpdate::Done;
+}
+
+void Character::aheadOfFinish() const {
+    if (blowTarget_)
+        __builtin_prefetch(&blowTarget_->lives, 1);
+}
+
+void Character::finishSharedUpdate() {
+    if (blowTarget_) {
+        blowTarget_->lives -= blow_;
+        blowTarget_ = nullptr;
+    }
+    applyDustChange(dustChange_);
+    dustChange_ = DustChange::None;
 }
 
 void Character::die() {
@@ -485,33 +557,51 @@ void Character::ActionAttack() {
     NavAgent* nav = navAgent();
     if (!target || !nav)
         return;
-    const Vec3 targetPos = target->transform().position();
+    Character* victim = unitBehind(*target);
+    const float blow = chase(*target, *nav, victim);
+    if (blow != 0)
+        victim->lives -= blow;
+}
+
+Character* Character::unitBehind(GameObject& target) {
+    if (targetUnit_.object() == currentTarget) {
+        if (Character* held = targetUnit_.get())
+            return held;
+    }
+    targetUnit_ = Ref<Character>(target.getComponent<Character>());
+    return targetUnit_.get();
+}
+
+float Character::chase(GameObject& target, NavAgent& nav, const Character* victim) {
+    float blow = 0;
+    const Vec3 targetPos = target.transform().position();
     const float d = math::distance(targetPos, transform().position());
     if (d < minAttackDistance) {
         if (!wizardSpawns)
-            nav->setStopped(false);
-        nav->setDestination(targetPos);
-        if (d <= nav->stoppingDistance()) {
+            nav.setStopped(false);
+        nav.setDestination(targetPos);
+        if (d <= nav.stoppingDistance()) {
             transform().lookAt(Vec3(targetPos.x, transform().position().y, targetPos.z));
             SetIsAttacking(true);
-            if (Character* victim = target->getComponent<Character>()) {
-                victim->lives -= damageMultiplier(UnitType, victim->UnitType) *
-                                 world().time().deltaTime * damage;
+            if (victim) {
+                blow = damageMultiplier(UnitType, victim->UnitType) * world().time().deltaTime *
+                       damage;
             } else {
-                world().log().error("target \"" + target->name() + "\" of \"" +
-                                    gameObject().name() + "\" is not a unit");
+                world().log().error("target \"" + target.name() + "\" of \"" + gameObject().name() +
+                                    "\" is not a unit");
             }
             logIfGiant("GiantGoingTo");
         }
-        if (d > nav->stoppingDistance() && !wizardSpawns) {
+        if (d > nav.stoppingDistance() && !wizardSpawns) {
             SetIsAttacking(false);
             logIfGiant("GiantAttacking");
         }
     } else {
         SetIsAttacking(false);
-        nav->setDestination(targetPos);
+        nav.setDestination(targetPos);
         logIfGiant("GiantGoingTo2");
     }
+    return blow;
 }
 
 void Character::ActionRunToDefense() {

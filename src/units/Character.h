@@ -178,6 +178,12 @@ public:
     void start() override;
     void update() override;
     void onDisable() override;
+    // The common frames (walking, fighting, holding a point between scans) run on the workers;
+    // a scan, a death, a castle, mining, an order being carried out and debug lines stay in
+    // update(). A blow and the dust's start or stop are left for the ordered finish.
+    SharedUpdate updateShared() override;
+    void finishSharedUpdate() override;
+    void aheadOfFinish() const override;
 
     Task spawnSkeletons();
     void spawnSkeleton();
@@ -191,6 +197,13 @@ private:
     NavAgent* navAgent();
     Animator* firstAnimator() const;
     void die();
+    // Walks to a target in reach and strikes it when close enough; the blow's lives are
+    // returned, not taken, and stay 0 where there is none (or no unit to take them from).
+    float chase(GameObject& target, NavAgent& nav, const Character* victim);
+    Character* unitBehind(GameObject& target);
+    enum class DustChange : std::uint8_t { None, Play, Stop };
+    DustChange dustChange() const;
+    void applyDustChange(DustChange change);
     void faceHealthToCamera();
     void refreshHealthDisplay();
     bool hasLiveTarget() const { return currentTarget.alive(); }
@@ -203,6 +216,11 @@ private:
     void showBucket(float fill);
 
     bool listedAsCollector_ = false;
+    Ref<Character> targetUnit_;  // the unit behind currentTarget, once looked up
+    // Left by the shared update for its finish.
+    Character* blowTarget_ = nullptr;
+    float blow_ = 0;
+    DustChange dustChange_ = DustChange::None;
     Ref<Castle> castleTarget_;
     bool subscribed_ = false;
     bool subscribedAsEnemy_ = false;

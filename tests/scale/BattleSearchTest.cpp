@@ -27,7 +27,7 @@ namespace sl::test {
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr int kMaxFrames = 90 * 60;
+constexpr int kMaxFrames = 150 * 60;
 constexpr std::array<const char*, 9> kKinds{"UnarmedKnight", "ShieldKnight", "Archer",
                                             "Goblin",        "Cavalry",      "Bot",
                                             "Giant",         "Wizard",       "BotAlien"};

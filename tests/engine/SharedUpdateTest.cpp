@@ -1,0 +1,162 @@
+// Components that do most of a frame's update on the world's workers: who is called, in what
+// order, and that the outcome does not depend on how many threads share the pass.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "Probe.h"
+#include "engine/WorkerPool.h"
+
+namespace sl::test {
+namespace {
+
+// What the ordered part of a frame sees; written only outside the shared pass.
+struct Ledger {
+    std::uint64_t total = 0;    // folded in call order, so any change of order shows
+    std::vector<int> finishes;  // ids, in the order their finish ran
+    std::vector<int> updates;   // ids whose update() ran
+    int sharedCalls = 0;        // counted by the ordered part, from the walkers' own counts
+    bool everyCallInItsWorld = true;
+};
+
+// Every fifth declines the shared pass; the odd ones leave a finish for the ordered pass.
+class Walker : public Behaviour {
+public:
+    static constexpr const char* kTypeName = "Walker";
+    static void reflect(TypeBuilder<Walker>&) {}
+
+    int id = 0;
+    Ledger* ledger = nullptr;
+    int steps = 0;  // its own: the shared pass writes only this, and reads others' ids
+    const Walker* neighbour = nullptr;
+    int seenOfNeighbour = 0;
+    bool inItsWorld = true;
+
+    SharedUpdate updateShared() override {
+        inItsWorld = inItsWorld && World::current() == &world();
+        if (id % 5 == 0)
+            return SharedUpdate::Declined;
+        ++steps;
+        seenOfNeighbour = neighbour ? neighbour->id : -1;
+        return id % 2 ? SharedUpdate::DoneFinishInOrder : SharedUpdate::Done;
+    }
+    void finishSharedUpdate() override {
+        ledger->finishes.push_back(id);
+        ledger->total = ledger->total * 1000003u + static_cast<std::uint64_t>(id);
+    }
+    void update() override {
+        ledger->updates.push_back(id);
+        ledger->total = ledger->total * 1000003u + 7u * static_cast<std::uint64_t>(id);
+    }
+};
+
+// An ordinary component created before the walkers: its update still comes after their
+// shared pass.
+class Reader : public Behaviour {
+public:
+    static constexpr const char* kTypeName = "Reader";
+    static void reflect(TypeBuilder<Reader>&) {}
+    const Walker* walker = nullptr;
+    std::vector<int> seen;
+    void update() override { seen.push_back(walker->steps); }
+};
+
+class SharedUpdates : public ::testing::Test, public TestWorld {
+public:
+    SharedUpdates() {
+        world.types().add<Walker>();
+        world.types().add<Reader>();
+    }
+    std::vector<Walker*> walkers(int n, Ledger& ledger) {
+        std::vector<Walker*> out;
+        for (int i = 0; i < n; ++i) {
+            Walker& w = world.createObject("walker").addComponent<Walker>();
+            w.id = i + 1;
+            w.ledger = &ledger;
+            if (!out.empty())
+                w.neighbour = out.back();
+            out.push_back(&w);
+        }
+        return out;
+    }
+};
+
+TEST_F(SharedUpdates, DeclinedOnesUpdateAndFinishesRunInCreationOrder) {
+    Ledger ledger;
+    const std::vector<Walker*> all = walkers(12, ledger);
+    frames(1);  // start()
+    ledger = Ledger{};
+    frames(1);
+    EXPECT_EQ(ledger.updates, (std::vector<int>{5, 10}));
+    EXPECT_EQ(ledger.finishes, (std::vector<int>{1, 3, 7, 9, 11}));
+    for (const Walker* w : all) {
+        // Two frames, the first with start(): shared steps only where it took part.
+        EXPECT_EQ(w->steps, w->id % 5 == 0 ? 0 : 2) << w->id;
+        EXPECT_EQ(w->seenOfNeighbour, w->id % 5 == 0 ? 0 : w->id - 1 == 0 ? -1 : w->id - 1);
+    }
+}
+
+TEST_F(SharedUpdates, InactiveAndDisabledOnesAreLeftOut) {
+    Ledger ledger;
+    const std::vector<Walker*> all = walkers(4, ledger);
+    frames(1);
+    all[0]->gameObject().setActive(false);
+    all[2]->setEnabled(false);
+    frames(3);
+    EXPECT_EQ(all[0]->steps, 1);
+    EXPECT_EQ(all[1]->steps, 4);
+    EXPECT_EQ(all[2]->steps, 1);
+    EXPECT_EQ(all[3]->steps, 4);
+}
+
+TEST_F(SharedUpdates, TheSharedPassComesBeforeEveryOrderedUpdate) {
+    Ledger ledger;
+    Reader& reader = world.createObject("reader").addComponent<Reader>();
+    const std::vector<Walker*> all = walkers(2, ledger);
+    reader.walker = all[0];
+    frames(3);
+    // The reader was made first, yet each frame it sees the walker's step of that frame.
+    EXPECT_EQ(reader.seen, (std::vector<int>{1, 2, 3}));
+}
+
+// The same many frames with one thread and with several sharing even small passes: the same
+// calls in the same order, each on a thread that sees the component's world.
+TEST_F(SharedUpdates, ManyThreadsGiveTheOneThreadFrames) {
+    const auto run = [&](unsigned workers) {
+        World other{WorldOptions{testAssets(), 1}};
+        World::Scope scope(other);
+        other.log().setStderrEnabled(false);
+        other.types().add<Walker>();
+        other.time().fixedStep = 1.0f / 60.0f;
+        WorkerPool& pool = other.system<WorkerPool>();
+        pool.setWorkers(workers);
+        pool.setMinimumRange(8);
+        Ledger ledger;
+        std::vector<Walker*> all;
+        for (int i = 0; i < 3000; ++i) {
+            Walker& w = other.createObject("walker").addComponent<Walker>();
+            w.id = i + 1;
+            w.ledger = &ledger;
+            all.push_back(&w);
+        }
+        for (int f = 0; f < 20; ++f)
+            other.step(0);
+        for (const Walker* w : all)
+            ledger.everyCallInItsWorld = ledger.everyCallInItsWorld && w->inItsWorld;
+        return std::make_pair(ledger, pool.sharedPasses());
+    };
+    const auto [one, onePasses] = run(1);
+    const auto [many, manyPasses] = run(4);
+    EXPECT_EQ(onePasses, 0u);
+    EXPECT_GE(manyPasses, 20u);  // every frame shared its pass
+    EXPECT_TRUE(one.everyCallInItsWorld);
+    EXPECT_TRUE(many.everyCallInItsWorld);
+    EXPECT_EQ(one.finishes, many.finishes);
+    EXPECT_EQ(one.updates, many.updates);
+    EXPECT_EQ(one.total, many.total);
+    EXPECT_EQ(one.finishes.size(), 20u * 1200u);  // the odd ones that are not fifths
+}
+
+}  // namespace
+}  // namespace sl::test
