@@ -17,7 +17,7 @@ namespace {
 constexpr std::size_t kRangesPerWorker = 6;
 // A pass follows the last within some tens of microseconds inside a step, and the next step's
 // within milliseconds: workers wait awake for the first, asleep for the second.
-constexpr auto kAwakeFor = std::chrono::microseconds(60);
+constexpr auto kAwakeFor = std::chrono::microseconds(300);
 constexpr int kSpinsBetweenClockLooks = 32;
 constexpr int kSpinsBeforeYield = 2000;
 constexpr double kLookEvery = 0.25;  // seconds between looks at how busy the machine is
