@@ -81,8 +81,10 @@ public:
     // then). It answers whether it did this frame's update; where it did, update() is not called,
     // and finishSharedUpdate() runs in update order right after the shared pass when asked for,
     // for what touches others. aheadOfFinish() is said a few components early, to ask for memory.
+    // lateUpdateShared() does the same for lateUpdate(), with its finish after its own pass.
     enum class SharedUpdate : std::uint8_t { Declined, Done, DoneFinishInOrder };
     virtual SharedUpdate updateShared() { return SharedUpdate::Declined; }
+    virtual SharedUpdate lateUpdateShared() { return SharedUpdate::Declined; }
     virtual void finishSharedUpdate() {}
     virtual void aheadOfFinish() const {}
     virtual void onDisable() {}

@@ -37,11 +37,18 @@ void Slider::setMaxValue(float v) {
     set(value, true);
 }
 
+bool Slider::tidy() const {
+    return clamped(value) == value && normalizedValue() == shownFill_ && fillRect == shownOn_;
+}
+
 void Slider::lateUpdate() {
     // Tidies up fields written directly; the fill image only hears of a change.
-    if (clamped(value) == value && normalizedValue() == shownFill_ && fillRect == shownOn_)
-        return;
-    set(value, false);
+    if (!tidy())
+        set(value, false);
+}
+
+Component::SharedUpdate Slider::lateUpdateShared() {
+    return tidy() ? SharedUpdate::Done : SharedUpdate::Declined;
 }
 
 void Slider::set(float v, bool notify) {

@@ -49,9 +49,12 @@ public:
     void onDrag(const PointerEvent& event) override;
     void awake() override { set(value, false); }
     void lateUpdate() override;
+    // Most frames there is nothing to tidy: that is found out on the workers.
+    SharedUpdate lateUpdateShared() override;
 
 private:
     float clamped(float v) const;
+    bool tidy() const;  // what is shown matches the fields
     void set(float v, bool notify);
     void follow(const PointerEvent& event);
     std::vector<std::function<void(float)>> listeners_;

@@ -43,8 +43,10 @@ struct TypeInfo {
     // instances of one without are never listed to be called.
     bool ownUpdate = true;
     bool ownLateUpdate = true;
-    // Whether it has an updateShared() of its own (or inherits one from a class that does).
+    // Whether it has an updateShared() or lateUpdateShared() of its own (or inherits one from a
+    // class that does).
     bool sharesUpdate = false;
+    bool sharesLateUpdate = false;
 
     const FieldInfo* findField(std::string_view field) const;
     const OperationInfo* findOperation(std::string_view op) const;

@@ -97,8 +97,9 @@ public:
         // A member inherited unchanged has the type of the class that declares it.
         info->ownUpdate = !std::is_same_v<decltype(&T::update), void (Component::*)()>;
         info->ownLateUpdate = !std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>;
-        info->sharesUpdate =
-            !std::is_same_v<decltype(&T::updateShared), Component::SharedUpdate (Component::*)()>;
+        using SharedCall = Component::SharedUpdate (Component::*)();
+        info->sharesUpdate = !std::is_same_v<decltype(&T::updateShared), SharedCall>;
+        info->sharesLateUpdate = !std::is_same_v<decltype(&T::lateUpdateShared), SharedCall>;
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
             info->create = [] { return std::unique_ptr<Component>(new T()); };
         }

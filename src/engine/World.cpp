@@ -166,8 +166,12 @@ void World::componentAdded(Component& component) {
         updaters_.components.push_back({&component, component.runSlot_, shares});
         updaters_.anyShares = updaters_.anyShares || shares;
     }
-    if ((!type || type->ownLateUpdate) && !lateUpdaters_.idle(component, &Component::noLateUpdate_))
-        lateUpdaters_.components.push_back({&component, component.runSlot_, false});
+    const bool sharesLate = type && type->sharesLateUpdate;
+    if ((!type || type->ownLateUpdate) &&
+        !lateUpdaters_.idle(component, &Component::noLateUpdate_)) {
+        lateUpdaters_.components.push_back({&component, component.runSlot_, sharesLate});
+        lateUpdaters_.anyShares = lateUpdaters_.anyShares || sharesLate;
+    }
     GameObject& object = component.gameObject();
     if (builder_.building() || !object.activeInHierarchy() || object.destroyed())
         return;
@@ -362,7 +366,7 @@ void World::step(float unscaledDeltaSeconds) {
     }
     pendingStart_.clear();
 
-    runSharedUpdates(updaters_);
+    runSharedUpdates(updaters_, &Component::updateShared);
     runUpdates(updaters_, &Component::update, &Component::noUpdate_);
     updaters_.shared.clear();
 
@@ -370,7 +374,9 @@ void World::step(float unscaledDeltaSeconds) {
     for (std::size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->afterUpdate(*this);
 
+    runSharedUpdates(lateUpdaters_, &Component::lateUpdateShared);
     runUpdates(lateUpdaters_, &Component::lateUpdate, &Component::noLateUpdate_);
+    lateUpdaters_.shared.clear();
     for (std::size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->afterLateUpdate(*this);
 
@@ -382,7 +388,7 @@ bool World::UpdateList::idle(const Component& c, bool Component::*flag) const {
            (c.type_ && std::find(idleTypes.begin(), idleTypes.end(), c.type_) != idleTypes.end());
 }
 
-void World::runSharedUpdates(UpdateList& list) {
+void World::runSharedUpdates(UpdateList& list, Component::SharedUpdate (Component::*call)()) {
     list.shared.clear();
     if (!list.anyShares)
         return;
@@ -403,7 +409,7 @@ void World::runSharedUpdates(UpdateList& list) {
             if (i + kAhead / 2 < end && takes(i + kAhead / 2))
                 __builtin_prefetch(list.components[i + kAhead / 2].component->owner_);
             if (takes(i))
-                list.shared[i] = list.components[i].component->updateShared();
+                list.shared[i] = (list.components[i].component->*call)();
         }
     });
     // What touches others, in update order, as the ordered pass would have done it.

@@ -198,7 +198,7 @@ private:
         // This frame's answers of the shared pass, by entry; empty when it did not run.
         std::vector<Component::SharedUpdate> shared;
     };
-    void runSharedUpdates(UpdateList& list);
+    void runSharedUpdates(UpdateList& list, Component::SharedUpdate (Component::*call)());
     void runUpdates(UpdateList& list, void (Component::*call)(), bool Component::*idle);
     void unloadScene();
 
