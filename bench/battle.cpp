@@ -122,7 +122,7 @@ void BM_FormationStep(benchmark::State& state) {
     const auto scansBefore = search.counters();
     for (auto _ : state)
         world.step(0);
-    const auto& scans = search.counters();
+    const auto scans = search.counters();
     const double steps = static_cast<double>(state.iterations());
     state.counters["scans_per_step"] =
         static_cast<double>(scans.literal + scans.indexed - scansBefore.literal -

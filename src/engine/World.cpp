@@ -366,6 +366,9 @@ void World::step(float unscaledDeltaSeconds) {
     }
     pendingStart_.clear();
 
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->beforeUpdate(*this);
+
     runSharedUpdates(updaters_, &Component::updateShared);
     runUpdates(updaters_, &Component::update, &Component::noUpdate_);
     updaters_.shared.clear();
@@ -397,7 +400,9 @@ void World::runSharedUpdates(UpdateList& list, Component::SharedUpdate (Componen
     const std::size_t count = list.components.size();
     list.shared.assign(count, Answer::Declined);
     // Each answer depends on its component alone, so they are the same however the ranges fall.
-    system<WorkerPool>().forRanges(count, [&](std::size_t begin, std::size_t end, std::size_t) {
+    WorkerPool& pool = system<WorkerPool>();
+    sharing_ = true;
+    pool.forRanges(count, [&](std::size_t begin, std::size_t end, std::size_t) {
         Scope scope(*this);
         const auto takes = [&](std::size_t i) {
             return list.components[i].shares && runnable_[list.components[i].slot];
@@ -412,6 +417,7 @@ void World::runSharedUpdates(UpdateList& list, Component::SharedUpdate (Componen
                 list.shared[i] = (list.components[i].component->*call)();
         }
     });
+    sharing_ = false;
     // What touches others, in update order, as the ordered pass would have done it.
     std::size_t ahead = 0;
     for (std::size_t i = 0; i < count; ++i) {

@@ -249,6 +249,7 @@ private:
     };
     static constexpr std::size_t kKnownSystems = 16;
     mutable std::array<KnownSystem, kKnownSystems> knownSystems_{};
+    bool sharing_ = false;  // a shared pass is running
 
     struct State {
         void* value = nullptr;
@@ -340,7 +341,9 @@ S* World::findSystem() const {
             }
         }
     }
-    known = KnownSystem{&wanted, found};
+    // Read, never written, while a shared pass runs on the workers.
+    if (!sharing_)
+        known = KnownSystem{&wanted, found};
     return static_cast<S*>(found);
 }
 

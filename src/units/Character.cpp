@@ -248,6 +248,7 @@ void Character::start() {
         dustEffect = Ref<ParticleSystem>(dust->gameObject().getComponent<ParticleSystem>());
     parts_.held = false;  // found anew
 
+    search_ = &world().system<TargetSearchSystem>();
     if (wizard)
         startCoroutine(spawnSkeletons());
 
@@ -401,44 +402,59 @@ void Character::applyDustChange(DustChange change) {
 }
 
 Character::SharedUpdate Character::updateShared() {
-    if (dead_ || !(lives >= 1) || world().log().takes(LogLevel::Debug))
+    if (dead_ || !(lives >= 1) || !search_ || world().log().takes(LogLevel::Debug))
         return SharedUpdate::Declined;
     // Only parts of its own: another unit may be at its own ones on another thread.
     const Parts& held = parts();
     if (!held.agent || (!held.firstAnimator && !animators.empty()) ||
         (!held.dust && dustEffect.get()) || (!held.health && health.get()))
         return SharedUpdate::Declined;
+    const bool attack = _action == &Character::ActionAttack;
+    const bool defence = _action == &Character::ActionDefenseIdle;
+    if ((!attack && !defence && _action != &Character::ActionNoAction) || (attack && castleBattle_))
+        return SharedUpdate::Declined;
     const float dt = world().time().deltaTime;
+    const bool scan = (attack || defence) && _aiTimer + dt > _aiRefresh;
+    const auto& opponents = _isEnemy ? GameModel::PlayerAllUnits() : GameModel::EnemyAllUnits();
+    if (scan && !opponents)
+        return SharedUpdate::Declined;  // the error line is the ordered pass's
+
+    // From here on the frame is this one's: what touches others is left for the finish.
     blowTarget_ = nullptr;
-    if (_action == &Character::ActionAttack) {
-        if (castleBattle_ || _aiTimer + dt > _aiRefresh)
-            return SharedUpdate::Declined;  // a scan this frame
-        GameObject* target = currentTarget.get();
-        Character* victim = nullptr;
-        if (target) {
-            if (!(targetUnit_.object() == currentTarget))
-                return SharedUpdate::Declined;  // not looked up yet
-            victim = targetUnit_.get();
-            if (!victim)
-                return SharedUpdate::Declined;  // the error line is the ordered pass's
-        }
+    if (attack) {
         _aiTimer += dt;
         faceHealthToCamera();
-        if (target) {
-            blow_ = chase(*target, *held.agent, victim);
-            if (blow_ != 0)
-                blowTarget_ = victim;
+        if (scan) {
+            enemies = *opponents;
+            currentTarget =
+                search_->sharedAttackScan(*opponents, transform().position(), currentTarget);
+            healthDue_ = true;
+            _aiTimer = 0;
         }
-    } else if (_action == &Character::ActionDefenseIdle) {
-        if (_aiTimer + dt > _aiRefresh)
-            return SharedUpdate::Declined;
+        if (GameObject* target = currentTarget.get()) {
+            Character* victim = targetUnit_.object() == currentTarget ? targetUnit_.get() : nullptr;
+            if (victim) {
+                blow_ = chase(*target, *held.agent, victim);
+                if (blow_ != 0)
+                    blowTarget_ = victim;
+            } else {
+                chaseInOrder_ = true;  // a new target, looked up in order
+            }
+        }
+    } else if (defence) {
         _aiTimer += dt;
-    } else if (_action != &Character::ActionNoAction) {
-        return SharedUpdate::Declined;
+        if (scan) {
+            enemies = *opponents;
+            const TargetSearchSystem::DefenceScan found =
+                search_->sharedDefenceScan(*opponents, transform().position(), currentTarget);
+            currentTarget = found.target;
+            attackDue_ = found.enemyNear;
+            _aiTimer = 0;
+        }
     }
-    dustChange_ = dustChange();
-    return blowTarget_ || dustChange_ != DustChange::None ? SharedUpdate::DoneFinishInOrder
-                                                          : SharedUpdate::Done;
+    const bool finish = blowTarget_ || chaseInOrder_ || healthDue_ || attackDue_ ||
+                        dustChange() != DustChange::None;
+    return finish ? SharedUpdate::DoneFinishInOrder : SharedUpdate::Done;
 }
 
 void Character::aheadOfFinish() const {
@@ -447,12 +463,24 @@ void Character::aheadOfFinish() const {
 }
 
 void Character::finishSharedUpdate() {
+    // As the ordered step does them: the bar after the scan, then the chase and its blow.
+    if (healthDue_) {
+        healthDue_ = false;
+        refreshHealthDisplay();
+    }
+    if (attackDue_) {
+        attackDue_ = false;
+        OnAttackStart();
+    }
+    if (chaseInOrder_) {
+        chaseInOrder_ = false;
+        chaseCurrentTarget();
+    }
     if (blowTarget_) {
         blowTarget_->lives -= blow_;
         blowTarget_ = nullptr;
     }
-    applyDustChange(dustChange_);
-    dustChange_ = DustChange::None;
+    applyDustChange(dustChange());
 }
 
 void Character::die() {
@@ -553,6 +581,10 @@ void Character::ActionAttack() {
             return;
         }
     }
+    chaseCurrentTarget();
+}
+
+void Character::chaseCurrentTarget() {
     GameObject* target = currentTarget.get();
     NavAgent* nav = navAgent();
     if (!target || !nav)

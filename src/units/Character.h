@@ -25,6 +25,7 @@ class Castle;
 class GoldResource;
 class ResourceBucketVisuals;
 class Slider;
+class TargetSearchSystem;
 class Transform;
 
 // One unit of the single-player battle, on either side. Every kind is this behaviour with its own
@@ -178,9 +179,10 @@ public:
     void start() override;
     void update() override;
     void onDisable() override;
-    // The common frames (walking, fighting, holding a point between scans) run on the workers;
-    // a scan, a death, a castle, mining, an order being carried out and debug lines stay in
-    // update(). A blow and the dust's start or stop are left for the ordered finish.
+    // The common frames (walking, fighting, scanning, holding a point) run on the workers; a
+    // death, a castle, mining, an order being carried out and debug lines stay in update(). A
+    // blow, a new target's look-up, the health bar, an attack order found by a defence scan and
+    // the dust's start or stop are left for the ordered finish.
     SharedUpdate updateShared() override;
     void finishSharedUpdate() override;
     void aheadOfFinish() const override;
@@ -201,6 +203,7 @@ private:
     // returned, not taken, and stay 0 where there is none (or no unit to take them from).
     float chase(GameObject& target, NavAgent& nav, const Character* victim);
     Character* unitBehind(GameObject& target);
+    void chaseCurrentTarget();
     enum class DustChange : std::uint8_t { None, Play, Stop };
     DustChange dustChange() const;
     void applyDustChange(DustChange change);
@@ -216,11 +219,14 @@ private:
     void showBucket(float fill);
 
     bool listedAsCollector_ = false;
-    Ref<Character> targetUnit_;  // the unit behind currentTarget, once looked up
+    Ref<Character> targetUnit_;             // the unit behind currentTarget, once looked up
+    TargetSearchSystem* search_ = nullptr;  // its world's, known from start()
     // Left by the shared update for its finish.
     Character* blowTarget_ = nullptr;
     float blow_ = 0;
-    DustChange dustChange_ = DustChange::None;
+    bool chaseInOrder_ = false;
+    bool healthDue_ = false;
+    bool attackDue_ = false;
     Ref<Castle> castleTarget_;
     bool subscribed_ = false;
     bool subscribedAsEnemy_ = false;

@@ -194,14 +194,16 @@ const ObjectRef& targetOf(const TargetSearchSystem::DefenceScan& scan) {
 
 template <class Result, class Indexed, class Literal>
 Result TargetSearchSystem::dispatch(const char* scan, const TroopList& opponents, Vec3 own,
-                                    Indexed indexed, Literal literal) {
-    const TargetIndex* index = mode_ == TargetSearch::Literal ? nullptr : indexFor(opponents);
+                                    Indexed indexed, Literal literal, bool shared) {
+    const TargetIndex* index = mode_ == TargetSearch::Literal ? nullptr
+                               : shared                       ? readyIndexFor(opponents)
+                                                              : indexFor(opponents);
     const std::optional<Result> found = index ? indexed(*index) : std::nullopt;
     if (!found) {
-        ++counters_.literal;
+        literal_.fetch_add(1, std::memory_order_relaxed);
         return literal();
     }
-    ++counters_.indexed;
+    indexed_.fetch_add(1, std::memory_order_relaxed);
     if (mode_ == TargetSearch::Checked) {
         const Result walked = literal();
         if (!sameScan(walked, *found))
@@ -230,6 +232,25 @@ TargetSearchSystem::DefenceScan TargetSearchSystem::defenceScan(const TroopList&
         [&] { return literalDefenceScan(opponents, own, current); });
 }
 
+ObjectRef TargetSearchSystem::sharedAttackScan(const TroopList& opponents, Vec3 own,
+                                               const ObjectRef& current) {
+    return dispatch<ObjectRef>(
+        "attack", opponents, own,
+        [&](const TargetIndex& index) { return indexedAttackScan(index, own, current); },
+        [&] { return literalAttackScan(opponents, own, current); }, true);
+}
+
+TargetSearchSystem::DefenceScan TargetSearchSystem::sharedDefenceScan(const TroopList& opponents,
+                                                                      Vec3 own,
+                                                                      const ObjectRef& current) {
+    return dispatch<DefenceScan>(
+        "defence", opponents, own,
+        [&](const TargetIndex& index) {
+            return indexedDefenceScan(opponents, index, own, current);
+        },
+        [&] { return literalDefenceScan(opponents, own, current); }, true);
+}
+
 ObjectRef TargetSearchSystem::nearestScan(const TroopList& opponents, Vec3 own,
                                           const ObjectRef& current) {
     return dispatch<ObjectRef>(
@@ -240,7 +261,7 @@ ObjectRef TargetSearchSystem::nearestScan(const TroopList& opponents, Vec3 own,
 
 void TargetSearchSystem::reportMismatch(const char* scan, Vec3 own, const ObjectRef& walked,
                                         const ObjectRef& indexed) {
-    ++counters_.mismatches;
+    mismatches_.fetch_add(1, std::memory_order_relaxed);
     if (World* world = World::current()) {
         world->log().error(std::string("target search: ") + scan + " scan at (" +
                            std::to_string(own.x) + ", " + std::to_string(own.y) + ", " +
@@ -275,6 +296,43 @@ const TargetIndex* TargetSearchSystem::indexFor(const TroopList& list) {
     return &slot->index;
 }
 
+const TargetIndex* TargetSearchSystem::readyIndexFor(const TroopList& list) const {
+    if (!stillWindow_)
+        return nullptr;
+    for (const Slot& s : slots_) {
+        if (s.list == &list) {
+            const TargetIndex& index = s.index;
+            const bool ready = index.synced() && index.positionsEpoch() == frame_ &&
+                               list.sharesStorageWith(index.list());
+            return ready ? &index : nullptr;
+        }
+    }
+    for (std::atomic<const TroopList*>& asked : asked_) {
+        const TroopList* seen = nullptr;
+        if (asked.compare_exchange_strong(seen, &list, std::memory_order_relaxed) || seen == &list)
+            break;
+    }
+    return nullptr;
+}
+
+TargetSearchSystem::Counters TargetSearchSystem::counters() const {
+    return {literal_.load(std::memory_order_relaxed), indexed_.load(std::memory_order_relaxed),
+            mismatches_.load(std::memory_order_relaxed)};
+}
+
+void TargetSearchSystem::beforeUpdate(World&) {
+    if (!stillWindow_)
+        return;
+    for (std::atomic<const TroopList*>& asked : asked_) {
+        if (const TroopList* list = asked.exchange(nullptr, std::memory_order_relaxed))
+            indexFor(*list);
+    }
+    for (Slot& s : slots_) {
+        if (s.list)
+            s.index.sync(*s.list, frame_);
+    }
+}
+
 std::size_t TargetSearchSystem::memoryBytes() const {
     std::size_t bytes = sizeof(*this) - sizeof(slots_);
     for (const Slot& s : slots_)
@@ -304,6 +362,8 @@ void TargetSearchSystem::afterUpdate(World&) {
 }
 
 void TargetSearchSystem::sceneUnloaded(World&) {
+    for (std::atomic<const TroopList*>& asked : asked_)
+        asked.store(nullptr, std::memory_order_relaxed);
     for (Slot& s : slots_) {
         s.list = nullptr;
         s.index.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -52,6 +53,10 @@ public:
     DefenceScan defenceScan(const TroopList& opponents, Vec3 own, const ObjectRef& current);
     // Nearest live entry, earlier entries winning ties; `current` when there is none.
     ObjectRef nearestScan(const TroopList& opponents, Vec3 own, const ObjectRef& current);
+    // The same scans from a component's shared update: they read the index only as it stands
+    // (made ready before the update pass) and otherwise walk, so they may run on any thread.
+    ObjectRef sharedAttackScan(const TroopList& opponents, Vec3 own, const ObjectRef& current);
+    DefenceScan sharedDefenceScan(const TroopList& opponents, Vec3 own, const ObjectRef& current);
 
     // The walks, exactly as the rules read.
     static ObjectRef literalAttackScan(const TroopList& opponents, Vec3 own,
@@ -61,13 +66,15 @@ public:
     static ObjectRef literalNearestScan(const TroopList& opponents, Vec3 own,
                                         const ObjectRef& current);
 
-    const Counters& counters() const { return counters_; }
+    Counters counters() const;
     // Bytes held by the indexes (the lists they share with the battle model not counted).
     std::size_t memoryBytes() const;
     std::size_t fullReads() const;
 
     void beginFrame(World& world) override;
     void fixedStep(World& world, float dt) override;
+    // Brings every index in use up to date, for the shared scans of the update pass.
+    void beforeUpdate(World& world) override;
     void afterUpdate(World& world) override;
     void sceneUnloaded(World& world) override;
 
@@ -80,6 +87,8 @@ private:
 
     // The index of `list`, up to date; null outside the window in which positions hold still.
     const TargetIndex* indexFor(const TroopList& list);
+    // The index of `list` only where it is already up to date; never changes anything.
+    const TargetIndex* readyIndexFor(const TroopList& list) const;
     // Empty when the index's answer is no longer a live unit: the caller walks instead.
     std::optional<ObjectRef> indexedAttackScan(const TargetIndex& index, Vec3 own,
                                                const ObjectRef& current);
@@ -92,7 +101,7 @@ private:
     // cannot answer; the index otherwise, checked against the walk in Checked mode.
     template <class Result, class Indexed, class Literal>
     Result dispatch(const char* scan, const TroopList& opponents, Vec3 own, Indexed indexed,
-                    Literal literal);
+                    Literal literal, bool shared = false);
     void reportMismatch(const char* scan, Vec3 own, const ObjectRef& walked,
                         const ObjectRef& indexed);
 
@@ -101,7 +110,12 @@ private:
     std::uint64_t frame_ = 0;
     std::uint64_t uses_ = 0;
     std::array<Slot, 4> slots_;
-    Counters counters_;
+    // Lists a shared scan found no index for, made ready at the next beforeUpdate.
+    mutable std::array<std::atomic<const TroopList*>, 4> asked_{};
+    // Counted from shared scans too.
+    std::atomic<std::uint64_t> literal_{0};
+    std::atomic<std::uint64_t> indexed_{0};
+    std::atomic<std::uint64_t> mismatches_{0};
 };
 
 }  // namespace sl

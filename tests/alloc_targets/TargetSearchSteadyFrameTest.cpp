@@ -47,13 +47,13 @@ TEST(TargetSearchSteadyFrame, AllocatesNothing) {
     }
     for (int i = 0; i < 60; ++i)
         world.step(0);  // warm up: buffers reach their steady size
-    const auto& counters = world.system<sl::TargetSearchSystem>().counters();
-    const auto indexedBefore = counters.indexed;
+    const sl::TargetSearchSystem& search = world.system<sl::TargetSearchSystem>();
+    const auto indexedBefore = search.counters().indexed;
     const long before = allocationCount();
     for (int i = 0; i < 120; ++i)
         world.step(0);
     EXPECT_EQ(allocationCount() - before, 0);
-    EXPECT_EQ(counters.indexed - indexedBefore, 120u * 800u * 3u);
+    EXPECT_EQ(search.counters().indexed - indexedBefore, 120u * 800u * 3u);
 }
 
 }  // namespace
