@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "engine/Camera.h"
 #include "engine/Image.h"
@@ -418,6 +419,20 @@ Character::SharedUpdate Character::updateShared() {
     const auto& opponents = _isEnemy ? GameModel::PlayerAllUnits() : GameModel::EnemyAllUnits();
     if (scan && !opponents)
         return SharedUpdate::Declined;  // the error line is the ordered pass's
+    // The scan reads nothing that the steps before it change, so it comes first: without an
+    // answer the whole frame is the ordered pass's.
+    std::optional<ObjectRef> attackFound;
+    std::optional<TargetSearchSystem::DefenceScan> defenceFound;
+    if (scan && attack) {
+        attackFound = search_->sharedAttackScan(*opponents, transform().position(), currentTarget);
+        if (!attackFound)
+            return SharedUpdate::Declined;
+    } else if (scan) {
+        defenceFound =
+            search_->sharedDefenceScan(*opponents, transform().position(), currentTarget);
+        if (!defenceFound)
+            return SharedUpdate::Declined;
+    }
 
     // From here on the frame is this one's: what touches others is left for the finish.
     blowTarget_ = nullptr;
@@ -426,8 +441,7 @@ Character::SharedUpdate Character::updateShared() {
         faceHealthToCamera();
         if (scan) {
             enemies = *opponents;
-            currentTarget =
-                search_->sharedAttackScan(*opponents, transform().position(), currentTarget);
+            currentTarget = *attackFound;
             healthDue_ = true;
             _aiTimer = 0;
         }
@@ -445,16 +459,25 @@ Character::SharedUpdate Character::updateShared() {
         _aiTimer += dt;
         if (scan) {
             enemies = *opponents;
-            const TargetSearchSystem::DefenceScan found =
-                search_->sharedDefenceScan(*opponents, transform().position(), currentTarget);
-            currentTarget = found.target;
-            attackDue_ = found.enemyNear;
+            currentTarget = defenceFound->target;
+            attackDue_ = defenceFound->enemyNear;
             _aiTimer = 0;
         }
     }
+    if (attack || defence)
+        expectNextScan(dt);
     const bool finish = blowTarget_ || chaseInOrder_ || healthDue_ || attackDue_ ||
                         dustChange() != DustChange::None;
     return finish ? SharedUpdate::DoneFinishInOrder : SharedUpdate::Done;
+}
+
+void Character::expectNextScan(float dt) const {
+    // The next frame's step is most likely this one's.
+    if (search_ && _aiTimer + dt > _aiRefresh) {
+        const auto& opponents = _isEnemy ? GameModel::PlayerAllUnits() : GameModel::EnemyAllUnits();
+        if (opponents)
+            search_->expectScan(*opponents);
+    }
 }
 
 void Character::aheadOfFinish() const {
@@ -575,6 +598,7 @@ void Character::ActionAttack() {
         refreshHealthDisplay();
         _aiTimer = 0;
     }
+    expectNextScan(world().time().deltaTime);
     if (castleBattle_) {
         if (Castle* piece = castleTarget_.get()) {
             attackCastle(*piece);
@@ -667,6 +691,7 @@ void Character::ActionDefenseIdle() {
         findCurrentTargetDefense();
         _aiTimer = 0;
     }
+    expectNextScan(world().time().deltaTime);
 }
 
 // ---- Castles ----------------------------------------------------------------------------------

@@ -204,6 +204,7 @@ private:
     float chase(GameObject& target, NavAgent& nav, const Character* victim);
     Character* unitBehind(GameObject& target);
     void chaseCurrentTarget();
+    void expectNextScan(float dt) const;
     enum class DustChange : std::uint8_t { None, Play, Stop };
     DustChange dustChange() const;
     void applyDustChange(DustChange change);

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "engine/WorkerPool.h"
+#include "engine/World.h"
 
 namespace sl {
 
@@ -40,10 +43,11 @@ void TargetIndex::clear() {
     cellsX_ = cellsZ_ = 0;
 }
 
-void TargetIndex::sync(const TroopList& list, std::uint64_t positionsEpoch) {
+void TargetIndex::sync(const TroopList& list, std::uint64_t positionsEpoch, WorkerPool* pool,
+                       World* world) {
     if (!synced_ || positionsEpoch != epoch_) {
         epoch_ = positionsEpoch;
-        fullRead(list);
+        fullRead(list, pool, world);
         return;
     }
     if (list.sharesStorageWith(list_))
@@ -52,10 +56,10 @@ void TargetIndex::sync(const TroopList& list, std::uint64_t positionsEpoch) {
     // Many newcomers beside the grid make every question slow; positions are still valid, so
     // reading them all again is allowed.
     if (pending_.size() > 32 + slots_.size() / 8)
-        fullRead(list);
+        fullRead(list, pool, world);
 }
 
-std::uint32_t TargetIndex::addEntry(const ObjectRef& ref, std::uint32_t order, bool toGrid) {
+TargetIndex::Entry TargetIndex::entryAt(const ObjectRef& ref, std::uint32_t order) {
     Entry e{0, 0, 0, order, ref};
     if (const GameObject* object = ref.get()) {
         const Vec3 p = object->transform().position();
@@ -68,6 +72,11 @@ std::uint32_t TargetIndex::addEntry(const ObjectRef& ref, std::uint32_t order, b
     } else {
         e.order = kGone;  // a handle that died never comes back
     }
+    return e;
+}
+
+std::uint32_t TargetIndex::addEntry(const ObjectRef& ref, std::uint32_t order, bool toGrid) {
+    const Entry e = entryAt(ref, order);
     const auto index = static_cast<std::uint32_t>(entries_.size());
     entries_.push_back(e);
     if (e.order != kGone && (!toGrid || std::fabs(e.x) > kFar || std::fabs(e.z) > kFar))
@@ -75,13 +84,32 @@ std::uint32_t TargetIndex::addEntry(const ObjectRef& ref, std::uint32_t order, b
     return index;
 }
 
-void TargetIndex::fullRead(const TroopList& list) {
-    entries_.clear();
-    slots_.clear();
+void TargetIndex::fullRead(const TroopList& list, WorkerPool* pool, World* world) {
+    const std::vector<ObjectRef>& items = list.items();
+    const std::size_t n = items.size();
+    entries_.resize(n);
+    slots_.resize(n);
     pending_.clear();
-    nextOrder_ = 0;
-    for (const ObjectRef& ref : list)
-        slots_.push_back(addEntry(ref, nextOrder_++, true));
+    // Each entry is read alone, so the ranges may fall anywhere.
+    const auto read = [&](std::size_t begin, std::size_t end, std::size_t) {
+        std::optional<World::Scope> scope;
+        if (world)
+            scope.emplace(*world);
+        for (std::size_t k = begin; k < end; ++k) {
+            entries_[k] = entryAt(items[k], static_cast<std::uint32_t>(k));
+            slots_[k] = static_cast<std::uint32_t>(k);
+        }
+    };
+    if (pool)
+        pool->forRanges(n, read);
+    else
+        read(0, n, 0);
+    for (std::size_t k = 0; k < n; ++k) {
+        const Entry& e = entries_[k];
+        if (e.order != kGone && (std::fabs(e.x) > kFar || std::fabs(e.z) > kFar))
+            pending_.push_back(static_cast<std::uint32_t>(k));
+    }
+    nextOrder_ = static_cast<std::uint32_t>(n);
     buildGrid();
     list_ = list;
     synced_ = true;

@@ -11,6 +11,9 @@
 
 namespace sl {
 
+class WorkerPool;
+class World;
+
 // Where the units of one troop list stand, so that "nearest" and "first within" questions cost a
 // few grid cells instead of a walk over the whole list, with the walk's exact answers:
 //  - distances are math::distance(unit position, from), the very float the walk computes;
@@ -37,8 +40,11 @@ public:
     };
 
     // Brings the index to `list`. A different `positionsEpoch` than the last full read re-reads
-    // every position; the same one keeps them and only merges the list's changes.
-    void sync(const TroopList& list, std::uint64_t positionsEpoch);
+    // every position; the same one keeps them and only merges the list's changes. A full read
+    // is shared out over `pool` when one is given (each position is a wait for memory), its
+    // threads looking objects up in `world`.
+    void sync(const TroopList& list, std::uint64_t positionsEpoch, WorkerPool* pool = nullptr,
+              World* world = nullptr);
     // Forgets the list (drops the shared snapshot) but keeps the buffers.
     void clear();
 
@@ -66,7 +72,8 @@ private:
     // Beyond this the grid would need too many cells; such entries stay beside it.
     static constexpr float kFar = 1.0e6f;
 
-    void fullRead(const TroopList& list);
+    void fullRead(const TroopList& list, WorkerPool* pool, World* world);
+    static Entry entryAt(const ObjectRef& ref, std::uint32_t order);
     void merge(const TroopList& list);
     // Adds the entry at list place `order`, reading its position now; returns its index.
     std::uint32_t addEntry(const ObjectRef& ref, std::uint32_t order, bool toGrid);

@@ -6,6 +6,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "engine/WorkerPool.h"
 #include "engine/World.h"
 
 namespace sl {
@@ -232,17 +233,20 @@ TargetSearchSystem::DefenceScan TargetSearchSystem::defenceScan(const TroopList&
         [&] { return literalDefenceScan(opponents, own, current); });
 }
 
-ObjectRef TargetSearchSystem::sharedAttackScan(const TroopList& opponents, Vec3 own,
-                                               const ObjectRef& current) {
+std::optional<ObjectRef> TargetSearchSystem::sharedAttackScan(const TroopList& opponents, Vec3 own,
+                                                              const ObjectRef& current) {
+    if (mode_ != TargetSearch::Literal && !readyIndexFor(opponents))
+        return std::nullopt;
     return dispatch<ObjectRef>(
         "attack", opponents, own,
         [&](const TargetIndex& index) { return indexedAttackScan(index, own, current); },
         [&] { return literalAttackScan(opponents, own, current); }, true);
 }
 
-TargetSearchSystem::DefenceScan TargetSearchSystem::sharedDefenceScan(const TroopList& opponents,
-                                                                      Vec3 own,
-                                                                      const ObjectRef& current) {
+std::optional<TargetSearchSystem::DefenceScan> TargetSearchSystem::sharedDefenceScan(
+    const TroopList& opponents, Vec3 own, const ObjectRef& current) {
+    if (mode_ != TargetSearch::Literal && !readyIndexFor(opponents))
+        return std::nullopt;
     return dispatch<DefenceScan>(
         "defence", opponents, own,
         [&](const TargetIndex& index) {
@@ -270,7 +274,7 @@ void TargetSearchSystem::reportMismatch(const char* scan, Vec3 own, const Object
     }
 }
 
-const TargetIndex* TargetSearchSystem::indexFor(const TroopList& list) {
+const TargetIndex* TargetSearchSystem::indexFor(const TroopList& list, World* world) {
     if (!stillWindow_)
         return nullptr;
     ++uses_;
@@ -292,7 +296,7 @@ const TargetIndex* TargetSearchSystem::indexFor(const TroopList& list) {
         slot->index.clear();
     }
     slot->lastUse = uses_;
-    slot->index.sync(list, frame_);
+    slot->index.sync(list, frame_, world ? &world->system<WorkerPool>() : nullptr, world);
     return &slot->index;
 }
 
@@ -307,12 +311,19 @@ const TargetIndex* TargetSearchSystem::readyIndexFor(const TroopList& list) cons
             return ready ? &index : nullptr;
         }
     }
-    for (std::atomic<const TroopList*>& asked : asked_) {
-        const TroopList* seen = nullptr;
-        if (asked.compare_exchange_strong(seen, &list, std::memory_order_relaxed) || seen == &list)
-            break;
-    }
+    expectScan(list);
     return nullptr;
+}
+
+void TargetSearchSystem::expectScan(const TroopList& opponents) const {
+    for (std::atomic<const TroopList*>& asked : asked_) {
+        const TroopList* seen = asked.load(std::memory_order_relaxed);
+        if (seen == &opponents)
+            return;
+        if (!seen && (asked.compare_exchange_strong(seen, &opponents, std::memory_order_relaxed) ||
+                      seen == &opponents))
+            return;
+    }
 }
 
 TargetSearchSystem::Counters TargetSearchSystem::counters() const {
@@ -320,16 +331,12 @@ TargetSearchSystem::Counters TargetSearchSystem::counters() const {
             mismatches_.load(std::memory_order_relaxed)};
 }
 
-void TargetSearchSystem::beforeUpdate(World&) {
+void TargetSearchSystem::beforeUpdate(World& world) {
     if (!stillWindow_)
         return;
     for (std::atomic<const TroopList*>& asked : asked_) {
         if (const TroopList* list = asked.exchange(nullptr, std::memory_order_relaxed))
-            indexFor(*list);
-    }
-    for (Slot& s : slots_) {
-        if (s.list)
-            s.index.sync(*s.list, frame_);
+            indexFor(*list, &world);
     }
 }
 

@@ -53,10 +53,17 @@ public:
     DefenceScan defenceScan(const TroopList& opponents, Vec3 own, const ObjectRef& current);
     // Nearest live entry, earlier entries winning ties; `current` when there is none.
     ObjectRef nearestScan(const TroopList& opponents, Vec3 own, const ObjectRef& current);
-    // The same scans from a component's shared update: they read the index only as it stands
-    // (made ready before the update pass) and otherwise walk, so they may run on any thread.
-    ObjectRef sharedAttackScan(const TroopList& opponents, Vec3 own, const ObjectRef& current);
-    DefenceScan sharedDefenceScan(const TroopList& opponents, Vec3 own, const ObjectRef& current);
+    // The same scans from a component's shared update, on any thread: they read the index only
+    // as it stands (made ready before the update pass). Empty where it is not ready (a list not
+    // scanned before): the scan is then the ordered pass's, and the index is ready next frame.
+    std::optional<ObjectRef> sharedAttackScan(const TroopList& opponents, Vec3 own,
+                                              const ObjectRef& current);
+    std::optional<DefenceScan> sharedDefenceScan(const TroopList& opponents, Vec3 own,
+                                                 const ObjectRef& current);
+    // A unit that will scan `opponents` next frame says so, from any thread: the list's index is
+    // then made ready before that frame's update pass (and only then, as reading every
+    // position again costs a frame in which nobody scans).
+    void expectScan(const TroopList& opponents) const;
 
     // The walks, exactly as the rules read.
     static ObjectRef literalAttackScan(const TroopList& opponents, Vec3 own,
@@ -73,7 +80,7 @@ public:
 
     void beginFrame(World& world) override;
     void fixedStep(World& world, float dt) override;
-    // Brings every index in use up to date, for the shared scans of the update pass.
+    // Brings the indexes of the lists expected to be scanned up to date, for the shared scans.
     void beforeUpdate(World& world) override;
     void afterUpdate(World& world) override;
     void sceneUnloaded(World& world) override;
@@ -86,7 +93,8 @@ private:
     };
 
     // The index of `list`, up to date; null outside the window in which positions hold still.
-    const TargetIndex* indexFor(const TroopList& list);
+    // Given the world, a full read of the positions is shared out over its workers.
+    const TargetIndex* indexFor(const TroopList& list, World* world = nullptr);
     // The index of `list` only where it is already up to date; never changes anything.
     const TargetIndex* readyIndexFor(const TroopList& list) const;
     // Empty when the index's answer is no longer a live unit: the caller walks instead.
@@ -110,7 +118,7 @@ private:
     std::uint64_t frame_ = 0;
     std::uint64_t uses_ = 0;
     std::array<Slot, 4> slots_;
-    // Lists a shared scan found no index for, made ready at the next beforeUpdate.
+    // Lists expected to be scanned next frame, made ready at the next beforeUpdate.
     mutable std::array<std::atomic<const TroopList*>, 4> asked_{};
     // Counted from shared scans too.
     std::atomic<std::uint64_t> literal_{0};
