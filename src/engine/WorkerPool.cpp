@@ -15,8 +15,9 @@ namespace sl {
 namespace {
 // Ranges per thread: several, so that a thread slowed by other work on the machine holds up little.
 constexpr std::size_t kRangesPerWorker = 6;
-// A pass follows the last within some tens of microseconds inside a step, and the next step's
-// within milliseconds: workers wait awake for the first, asleep for the second.
+// Inside a step a pass follows the last within a few hundred microseconds (measured at 10,000 a
+// side), the next frame's after milliseconds: workers wait awake for the first, asleep for the
+// second.
 constexpr auto kAwakeFor = std::chrono::microseconds(300);
 constexpr int kSpinsBetweenClockLooks = 32;
 constexpr int kSpinsBeforeYield = 2000;

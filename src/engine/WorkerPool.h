@@ -103,8 +103,9 @@ private:
     std::atomic<std::size_t> finished_{0};
     std::atomic<std::uint32_t> published_{0};  // the latest pass's generation
 
-    // Workers wait for a pass spinning a little, then asleep, each on a word of its own: the
-    // caller wakes just the helpers it wants, and none of them has a lock to queue for.
+    // Workers wait for a pass spinning a while, then asleep, each on a word of its own and saying
+    // so: only a sleeper costs a call into the kernel to wake, the caller wakes at most two and
+    // each woken helper two more, and none of them has a lock to queue for.
     struct alignas(64) Wake {
         std::atomic<std::uint32_t> word{0};
         std::atomic<bool> asleep{false};
