@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 namespace sl {
 namespace {
@@ -39,6 +40,26 @@ void waitOn(std::atomic<std::uint32_t>& word, std::uint32_t before) {
 #else
     word.wait(before, std::memory_order_seq_cst);
 #endif
+}
+
+// This process's processor time (user and system) in the ticks of /proc/stat; 0 where unknown.
+unsigned long long ownTicks() {
+    std::FILE* file = std::fopen("/proc/self/stat", "r");
+    if (!file)
+        return 0;
+    char line[1024];
+    const bool got = std::fgets(line, sizeof line, file) != nullptr;
+    std::fclose(file);
+    if (!got)
+        return 0;
+    // The name in brackets may hold spaces; the fields after it are plain: state is the 3rd,
+    // user and system time the 14th and 15th.
+    const char* after = std::strrchr(line, ')');
+    unsigned long long user = 0, system = 0;
+    if (!after || std::sscanf(after + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu",
+                              &user, &system) != 2)
+        return 0;
+    return user + system;
 }
 
 void wakeOne(std::atomic<std::uint32_t>& word) {
@@ -105,17 +126,22 @@ void WorkerPool::beginFrame(World&) {
         return;
     const unsigned long long idle = t[3] + t[4];
     const unsigned long long busy = t[0] + t[1] + t[2] + t[5] + t[6] + t[7];
-    // The first look has only the totals since the machine started to go by.
-    const unsigned long long idleThen = lookedAt_ >= 0 ? idle_ : 0;
-    const unsigned long long busyThen = lookedAt_ >= 0 ? busy_ : 0;
-    if (idle + busy > idleThen + busyThen) {
-        const double share = static_cast<double>(idle - idleThen) /
-                             static_cast<double>(idle + busy - idleThen - busyThen);
+    // Our own time counts as free: helpers waiting awake for the next pass would otherwise make
+    // the machine look busy, and the pool shrink for nothing.
+    const unsigned long long own = ownTicks();
+    // The first look only sets the mark: totals since the machine started say little of now, so
+    // all the workers go on until the next.
+    if (lookedAt_ >= 0 && idle + busy > idle_ + busy_) {
+        const unsigned long long busyDelta = busy - busy_;
+        const unsigned long long ownDelta = own >= own_ ? std::min(own - own_, busyDelta) : 0;
+        const double share = static_cast<double>(idle - idle_ + ownDelta) /
+                             static_cast<double>(idle + busy - idle_ - busy_);
         active_ = activeFor(workers_, share);
     }
     lookedAt_ = now;
     idle_ = idle;
     busy_ = busy;
+    own_ = own;
 }
 
 std::size_t WorkerPool::rangesFor(std::size_t count) const {

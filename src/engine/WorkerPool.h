@@ -31,8 +31,9 @@ public:
     static unsigned machineWorkers();
 
     // Threads a pass may use, the calling one included. 0 (the default) means machineWorkers(),
-    // of which each frame uses about as many as the machine has left idle lately (looked at
-    // four times a second; on a machine busy with other work, fewer threads go faster).
+    // of which each frame uses about as many as the machine has left idle lately, or spent on
+    // this process (looked at four times a second; on a machine busy with other work, fewer
+    // threads go faster).
     void setWorkers(unsigned workers);
     unsigned workers() const { return workers_; }
     // Threads this frame's passes use.
@@ -87,6 +88,7 @@ private:
     double lookedAt_ = -1;
     unsigned long long busy_ = 0;
     unsigned long long idle_ = 0;
+    unsigned long long own_ = 0;  // this process's share of busy_
     std::size_t minimumRange_ = 512;
     std::uint64_t sharedPasses_ = 0;
     std::vector<std::thread> threads_;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "Probe.h"
 #include "engine/WorkerPool.h"
 
 namespace sl::test {
@@ -105,6 +106,11 @@ TEST(WorkerPool, UsesTheIdleShareOfTheMachineUnlessTold) {
     EXPECT_EQ(pool.activeWorkers(), 3u);
     pool.setWorkers(0);
     EXPECT_TRUE(pool.adapts());
+    // The first look only marks the machine's counters: the frame goes on with every worker,
+    // whatever the machine did since it started.
+    World world{WorldOptions{testAssets(), 1}};
+    pool.beginFrame(world);
+    EXPECT_EQ(pool.activeWorkers(), pool.workers());
 }
 
 }  // namespace
