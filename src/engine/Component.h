@@ -82,6 +82,8 @@ public:
     // and finishSharedUpdate() runs in update order right after the shared pass when asked for,
     // for what touches others. aheadOfFinish() is said a few components early, to ask for memory.
     // lateUpdateShared() does the same for lateUpdate(), with its finish after its own pass.
+    // Components of one object listed together take their shared updates in order on one thread,
+    // and once one of them is left to the ordered pass, those after it are too.
     enum class SharedUpdate : std::uint8_t { Declined, Done, DoneFinishInOrder };
     virtual SharedUpdate updateShared() { return SharedUpdate::Declined; }
     virtual SharedUpdate lateUpdateShared() { return SharedUpdate::Declined; }

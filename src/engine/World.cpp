@@ -402,19 +402,36 @@ void World::runSharedUpdates(UpdateList& list, Component::SharedUpdate (Componen
     // Each answer depends on its component alone, so they are the same however the ranges fall.
     WorkerPool& pool = system<WorkerPool>();
     sharing_ = true;
+    const auto owner = [&](std::size_t i) { return list.components[i].component->owner_; };
     pool.forRanges(count, [&](std::size_t begin, std::size_t end, std::size_t) {
         Scope scope(*this);
+        // An object's components listed together stay on one thread and in order: a range
+        // starts at the first of such a run and ends after its last.
+        while (begin > 0 && begin < end && owner(begin) == owner(begin - 1))
+            ++begin;
+        while (end < count && end > begin && owner(end) == owner(end - 1))
+            ++end;
         const auto takes = [&](std::size_t i) {
             return list.components[i].shares && runnable_[list.components[i].slot];
         };
+        // Once one of an object's run is left to the ordered pass, so are those after it.
+        const GameObject* heldBack = nullptr;
         for (std::size_t i = begin; i < end; ++i) {
             // Asked for early, as in the ordered pass.
             if (i + kAhead < end && takes(i + kAhead))
                 prefetchComponent(*list.components[i + kAhead].component);
             if (i + kAhead / 2 < end && takes(i + kAhead / 2))
-                __builtin_prefetch(list.components[i + kAhead / 2].component->owner_);
-            if (takes(i))
-                list.shared[i] = (list.components[i].component->*call)();
+                __builtin_prefetch(owner(i + kAhead / 2));
+            const Runner r = list.components[i];
+            if (!runnable_[r.slot])
+                continue;
+            const GameObject* o = r.component->owner_;
+            if (o == heldBack)
+                continue;
+            if (r.shares)
+                list.shared[i] = (r.component->*call)();
+            if (!r.shares || list.shared[i] == Answer::Declined)
+                heldBack = o;
         }
     });
     sharing_ = false;

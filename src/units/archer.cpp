@@ -25,6 +25,31 @@ void archer::update() {
         held->setActive(p > 0.25f && p < 0.95f);
 }
 
+Component::SharedUpdate archer::updateShared() {
+    Animator* a = animator.get();
+    if (!a)
+        return SharedUpdate::Done;  // as update() would do: nothing
+    const float time = a->normalizedTime();
+    const float p = time - std::floor(time);
+    shotDue_ = a->getBool(Character::kAttacking) && p >= 0.95f && !shooting;
+    const GameObject* held = animationArrow.get();
+    arrowShown_ = p > 0.25f && p < 0.95f;
+    arrowDue_ = held && held->activeSelf() != arrowShown_;
+    return shotDue_ || arrowDue_ ? SharedUpdate::DoneFinishInOrder : SharedUpdate::Done;
+}
+
+void archer::finishSharedUpdate() {
+    if (shotDue_) {
+        shotDue_ = false;
+        startCoroutine(shoot());
+    }
+    if (arrowDue_) {
+        arrowDue_ = false;
+        if (GameObject* held = animationArrow.get())
+            held->setActive(arrowShown_);
+    }
+}
+
 Task archer::shoot() {
     shooting = true;
     Transform* spawner = arrowSpawner.transform();

@@ -34,8 +34,18 @@ public:
 
     void start() override;
     void update() override;
+    // Every frame's look at the animation runs on the workers, after the unit's own shared update
+    // (the two are one object's, listed together); a shot and the bow's arrow shown or hidden are
+    // the finish.
+    SharedUpdate updateShared() override;
+    void finishSharedUpdate() override;
     // Runs after every update of the frame, so the arrow made this frame gets its push.
     void lateUpdate() override;
+
+private:
+    bool shotDue_ = false;
+    bool arrowDue_ = false;  // the bow's arrow is to be shown or hidden
+    bool arrowShown_ = false;
 };
 
 }  // namespace sl

@@ -158,5 +158,69 @@ TEST_F(SharedUpdates, ManyThreadsGiveTheOneThreadFrames) {
     EXPECT_EQ(one.finishes.size(), 20u * 1200u);  // the odd ones that are not fifths
 }
 
+// Two components of one object: the second reads what the first did this frame.
+class Leader : public Behaviour {
+public:
+    static constexpr const char* kTypeName = "Leader";
+    static void reflect(TypeBuilder<Leader>&) {}
+    int steps = 0;
+    bool decline = false;
+    SharedUpdate updateShared() override {
+        if (decline)
+            return SharedUpdate::Declined;
+        ++steps;
+        return SharedUpdate::Done;
+    }
+    void update() override { ++steps; }
+};
+
+class Follower : public Behaviour {
+public:
+    static constexpr const char* kTypeName = "Follower";
+    static void reflect(TypeBuilder<Follower>&) {}
+    const Leader* leader = nullptr;
+    int behind = 0;   // frames in which it saw the leader's step of an earlier frame
+    int ordered = 0;  // frames it was left to the ordered pass
+    int frames = 0;
+    SharedUpdate updateShared() override {
+        look();
+        return SharedUpdate::Done;
+    }
+    void update() override {
+        ++ordered;
+        look();
+    }
+    void look() {
+        ++frames;
+        if (leader->steps != frames)
+            ++behind;
+    }
+};
+
+// However the ranges fall, an object's components listed together run in order on one thread,
+// and one left to the ordered pass holds back the ones after it.
+TEST_F(SharedUpdates, AnObjectsComponentsStayInOrderAndAreHeldBackTogether) {
+    world.types().add<Leader>();
+    world.types().add<Follower>();
+    WorkerPool& pool = world.system<WorkerPool>();
+    pool.setWorkers(4);
+    pool.setMinimumRange(1);
+    std::vector<std::pair<Leader*, Follower*>> units;
+    for (int i = 0; i < 2000; ++i) {
+        GameObject& o = world.createObject("unit");
+        Leader& l = o.addComponent<Leader>();
+        Follower& f = o.addComponent<Follower>();
+        f.leader = &l;
+        l.decline = i % 7 == 0;
+        units.emplace_back(&l, &f);
+    }
+    frames(10);
+    EXPECT_GT(pool.sharedPasses(), 0u);
+    for (const auto& [l, f] : units) {
+        EXPECT_EQ(f->behind, 0);
+        EXPECT_EQ(f->ordered, l->decline ? 10 : 0);
+    }
+}
+
 }  // namespace
 }  // namespace sl::test
