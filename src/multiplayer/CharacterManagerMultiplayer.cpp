@@ -10,7 +10,6 @@
 #include "engine/GameObject.h"
 #include "engine/InputSystem.h"
 #include "engine/Light.h"
-#include "engine/Outline.h"
 #include "engine/PhysicsSystem.h"
 #include "engine/Ray.h"
 #include "engine/RaycastHit.h"
@@ -502,16 +501,10 @@ void CharacterManagerMultiplayer::selectCharacters() {
 
 void CharacterManagerMultiplayer::selectUnit(std::int32_t unit) {
     if (highlightSelectedButton) {
-        for (const troop& row : troops) {
-            GameObject* b = row.button.get();
-            if (Outline* outline = b ? b->getComponent<Outline>() : nullptr)
-                outline->setEnabled(false);
-        }
-        if (EventSystem* events = world().findSystem<EventSystem>()) {
-            GameObject* focus = events->currentSelected();
-            if (Outline* outline = focus ? focus->getComponent<Outline>() : nullptr)
-                outline->setEnabled(true);
-        }
+        std::vector<GameObject*> buttons;
+        for (const troop& row : troops)
+            buttons.push_back(row.button.get());
+        UnitButton::HighlightFocused(world(), buttons);
     }
     selectedUnit = unit;
 }

@@ -16,7 +16,6 @@
 #include "engine/Image.h"
 #include "engine/InputSystem.h"
 #include "engine/Log.h"
-#include "engine/Outline.h"
 #include "engine/PhysicsSystem.h"
 #include "engine/RaycastHit.h"
 #include "engine/Slider.h"
@@ -259,17 +258,11 @@ void CharacterManager::addCharacterButtons() {
 
 void CharacterManager::selectUnit(std::int32_t unit) {
     if (highlightSelectedButton) {
+        std::vector<GameObject*> buttons;
         const std::int32_t rows = buttonRows();
-        for (std::int32_t i = 0; i < rows; ++i) {
-            GameObject* b = troops[static_cast<std::size_t>(i)].button.get();
-            if (Outline* outline = b ? b->getComponent<Outline>() : nullptr)
-                outline->setEnabled(false);
-        }
-        if (EventSystem* events = world().findSystem<EventSystem>()) {
-            GameObject* focus = events->currentSelected();
-            if (Outline* outline = focus ? focus->getComponent<Outline>() : nullptr)
-                outline->setEnabled(true);
-        }
+        for (std::int32_t i = 0; i < rows; ++i)
+            buttons.push_back(troops[static_cast<std::size_t>(i)].button.get());
+        UnitButton::HighlightFocused(world(), buttons);
     }
     selectedUnit = unit;
     AddCharacterToBuildQueue(unit);

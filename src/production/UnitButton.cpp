@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/Button.h"
+#include "engine/EventSystem.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
@@ -42,6 +43,18 @@ void UnitButton::Dress(GameObject& copy, std::int32_t row, const std::string& sp
         }
         select(unit);
     });
+}
+
+void UnitButton::HighlightFocused(World& world, const std::vector<GameObject*>& buttons) {
+    for (GameObject* b : buttons) {
+        if (Outline* outline = b ? b->getComponent<Outline>() : nullptr)
+            outline->setEnabled(false);
+    }
+    if (EventSystem* events = world.findSystem<EventSystem>()) {
+        GameObject* focus = events->currentSelected();
+        if (Outline* outline = focus ? focus->getComponent<Outline>() : nullptr)
+            outline->setEnabled(true);
+    }
 }
 
 }  // namespace sl

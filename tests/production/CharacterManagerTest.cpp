@@ -7,7 +7,9 @@
 #include "ProductionFixture.h"
 #include "engine/Button.h"
 #include "engine/Cursor.h"
+#include "engine/EventSystem.h"
 #include "engine/Image.h"
+#include "engine/Outline.h"
 #include "engine/PhysicsSystem.h"
 #include "engine/Slider.h"
 #include "engine/Text.h"
@@ -89,6 +91,23 @@ TEST_F(TrainingQueue, ARenamedButtonTrainsNothingAndSaysWhy) {
     EXPECT_TRUE(m.buildQueue.empty());
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], "production button \"two\" is not named by a row number");
+}
+
+// With highlighting on, choosing a row lights the button the event system has selected and
+// only that one.
+TEST_F(TrainingQueue, ChoosingARowLightsOnlyTheSelectedButton) {
+    CharacterManager& m = trainer();
+    m.highlightSelectedButton = true;
+    const auto lit = [&](int row) {
+        return m.troops[static_cast<std::size_t>(row)].button->getComponent<Outline>()->enabled();
+    };
+    for (int row : {2, 0}) {
+        world.system<EventSystem>().setSelected(
+            m.troops[static_cast<std::size_t>(row)].button.get());
+        m.selectUnit(row);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(lit(i), i == row) << "row " << row << ", button " << i;
+    }
 }
 
 TEST_F(TrainingQueue, ThreePressesOnOneRowChargeThriceAndCountDownTheBadge) {
