@@ -43,6 +43,70 @@ TEST_F(TwoPlayers, TheHostAloneWaitsWithTimeHeldAndEarnsNothing) {
     EXPECT_LE(localProduction()->gold, 100.0f);
 }
 
+TEST_F(TwoPlayers, TheWaitingHostShowsWhereToJoinAndNoBattleNotice) {
+    net.config().bindAddress = "127.0.0.1";
+    ASSERT_TRUE(MultiplayerNetwork::configure(world) && world.loadSceneNow("Multiplayer"));
+    GameObject* notices = world.find("Battle notices");
+    ASSERT_NE(notices, nullptr);
+    const CanvasGroup* fade = notices->getComponent<CanvasGroup>();
+    ASSERT_NE(fade, nullptr);
+    // Before anyone plays (a client still joining, or one whose join failed) the warnings the
+    // scene holds do not show through the waiting panel or the notice.
+    EXPECT_EQ(fade->alpha, 0.0f);
+    EXPECT_NE(world.find("gold warning"), nullptr) << "still there for the production manager";
+
+    ASSERT_TRUE(net.startHost(0));
+    ASSERT_TRUE(until([&] { return localProduction() != nullptr; }));
+    until([] { return false; }, 0.2);
+    EXPECT_EQ(fade->alpha, 0.0f);
+    const Text* join = world.find("Join address")->getComponent<Text>();
+    EXPECT_EQ(join->text, "The other player joins at:\n127.0.0.1:" + std::to_string(net.port()));
+
+    ASSERT_TRUE(joinClient());
+    EXPECT_TRUE(until([&] { return fade->alpha == 1.0f; })) << "shown once both play";
+}
+
+// Each player's camera (the host's and the copy of the client's, on the host) shows that player's
+// own half, castle and flags on the left of its screen, where its castle read-out and the deploy
+// warning of its half say they are; the opponent's on the right.
+TEST_F(TwoPlayers, EachCameraShowsItsOwnSideOnTheLeft) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(until([&] { return world.find("Connection") == nullptr; }, 5));
+    GameObject* host = net.localPlayer();
+    GameObject* guest = net.playerObject(client.connection);
+    ASSERT_NE(host, nullptr);
+    ASSERT_NE(guest, nullptr);
+    for (GameObject* player : {host, guest}) {
+        Transform* cameraObject = player->transform().find("Camera");
+        ASSERT_NE(cameraObject, nullptr);
+        const Camera* camera = cameraObject->gameObject().getComponent<Camera>();
+        ASSERT_NE(camera, nullptr);
+        const float middle = camera->viewportToScreenPoint({0.5f, 0.5f, 1}).x;
+        const float side = player->transform().position().x < 0 ? -1.0f : 1.0f;
+        const std::string own = player == host ? "Player 1 castle" : "Player 2 castle";
+        const std::string other = player == host ? "Player 2 castle" : "Player 1 castle";
+        for (GameObject* piece : world.findGameObjectsWithTag(own))
+            EXPECT_LT(camera->worldToScreenPoint(piece->transform().position()).x, middle) << own;
+        for (GameObject* piece : world.findGameObjectsWithTag(other))
+            EXPECT_GT(camera->worldToScreenPoint(piece->transform().position()).x, middle) << other;
+        const Vec3 ownHalf(side * 10, 0, 0);
+        const Vec3 otherHalf(-side * 10, 0, 0);
+        EXPECT_LT(camera->worldToScreenPoint(ownHalf).x, middle);
+        EXPECT_GT(camera->worldToScreenPoint(otherHalf).x, middle);
+        const Vec3 view = camera->worldToScreenPoint(Vec3(0));
+        EXPECT_GT(view.z, 0) << "the field's middle is in front of the camera";
+    }
+    // The warning a player of each half sees names the left, where its own half is.
+    for (const char* warning : {"Unit deploy warning 1", "Unit deploy warning 2"}) {
+        Transform* notice =
+            world.find("Canvas")->transform().find(std::string("Battle notices/") + warning);
+        ASSERT_NE(notice, nullptr) << warning;
+        const Text* label = notice->gameObject().getComponentInChildren<Text>(true);
+        ASSERT_NE(label, nullptr);
+        EXPECT_NE(label->text.find("(left)"), std::string::npos) << label->text;
+    }
+}
+
 TEST_F(TwoPlayers, TouchPanelWaitsForTheSecondPlayerAndPansTheCamera) {
     world.prefs().setInt("TOUCH_CONTROLS", 1);
     ASSERT_TRUE(start(false));
