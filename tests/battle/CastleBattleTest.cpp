@@ -15,6 +15,7 @@
 #include "game/GameTypes.h"
 #include "model/GameFactory.h"
 #include "model/GameModel.h"
+#include "model/UnitsRegistry.h"
 #include "opponent/EnemySpawner.h"
 #include "production/CharacterManager.h"
 #include "units/Castle.h"
@@ -243,6 +244,24 @@ TEST_F(CastleScene, SetUpStartsFreshFromTheRecordAndItsObjective) {
               Manager::StrengthText(m.playerCastleStrengthStart));
     // Four unit kinds: four production buttons.
     EXPECT_EQ(named("Character buttons")->transform().children().size(), 4u);
+}
+
+TEST_F(CastleScene, TheProductionRowsCostWhatTheOpponentsCatalogueSays) {
+    play();
+    const CharacterManager& production = *named("Manager")->getComponent<CharacterManager>();
+    ASSERT_FALSE(production.troops.empty());
+    for (const Troop& row : production.troops) {
+        SCOPED_TRACE(row.deployableTroops.path);
+        bool catalogued = false;
+        for (const auto& [kind, info] : UnitsRegistry::UnitsInfo.entries()) {
+            if (info.PrefabPath != row.deployableTroops.path)
+                continue;
+            catalogued = true;
+            EXPECT_EQ(row.troopCosts, info.TroopCosts);
+            EXPECT_EQ(row.buildTime, static_cast<float>(info.BuildTime));
+        }
+        EXPECT_TRUE(catalogued);
+    }
 }
 
 TEST_F(CastleScene, TheStartPanelFadesIntoTheBattlePanel) {
