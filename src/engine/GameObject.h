@@ -61,7 +61,7 @@ public:
     // returned.
     bool destroyed() const { return destroyed_; }
     // Rises with every object the world makes: the order of World::objects().
-    std::uint64_t creationOrder() const { return creationOrder_; }
+    std::uint32_t creationOrder() const { return creationOrder_; }
 
     template <class T, class... Args>
     T& addComponent(Args&&... args);
@@ -97,8 +97,9 @@ private:
     Transform transform_;  // next to the header fields: most frames read little else
     std::string name_;
     std::string tag_ = "Untagged";
-    std::uint64_t creationOrder_ = 0;
     int layer_ = 0;
+    // In the padding after the flags: a wider number would grow every object.
+    std::uint32_t creationOrder_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyed_ = false;

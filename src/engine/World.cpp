@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <limits>
 
 #include "engine/AnimatorSystem.h"
 #include "engine/AudioSystem.h"
@@ -135,6 +136,12 @@ GameObject& World::allocate(std::string name, bool root) {
     slot.object.reset(
         new (lane) GameObject(*this, ObjectId{index, slot.generation, index_}, std::move(name)));
     slot.object->lane_ = lane;
+    if (nextCreationOrder_ == std::numeric_limits<std::uint32_t>::max()) {
+        // Four billion objects later: number the live ones afresh, in the same order.
+        nextCreationOrder_ = 1;
+        for (GameObject* o : objects_)
+            o->creationOrder_ = nextCreationOrder_++;
+    }
     slot.object->creationOrder_ = nextCreationOrder_++;
     objects_.push_back(slot.object.get());
     componentsChanged(*slot.object);

@@ -221,7 +221,7 @@ private:
     std::vector<std::uint32_t> freeSlots_;
     std::vector<GameObject*> objects_;
     TagIndex tags_;
-    std::uint64_t nextCreationOrder_ = 1;
+    std::uint32_t nextCreationOrder_ = 1;
     // Where a look-up by tag walks: the tag's own objects, or every object for "Untagged".
     const std::vector<GameObject*>& taggedOrAll(std::string_view tag) const;
     // Destroyed since the last compaction, in the order they went.
