@@ -25,7 +25,6 @@ bool readEntry(const nlohmann::json& j, MissionObjective& out, std::string& erro
                                          "opponentAttackInterval",
                                          "opponentMinGoldMiners",
                                          "enemyCastleLives",
-                                         "opponentStartGold",
                                          "note"};
     for (const auto& [key, value] : j.items()) {
         bool known = false;
@@ -72,8 +71,7 @@ bool readEntry(const nlohmann::json& j, MissionObjective& out, std::string& erro
         !integer("opponentAttackInterval", interval) || !integer("opponentMinGoldMiners", miners) ||
         !real("opponentBuildAddMin", out.opponentBuildAddMin) ||
         !real("opponentBuildAddMax", out.opponentBuildAddMax) ||
-        !real("enemyCastleLives", out.enemyCastleLives) ||
-        !real("opponentStartGold", out.opponentStartGold)) {
+        !real("enemyCastleLives", out.enemyCastleLives)) {
         return false;
     }
     out.opponentAttackInterval = interval;

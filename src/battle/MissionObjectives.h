@@ -22,8 +22,7 @@ struct MissionObjective {
     std::optional<float> opponentBuildAddMax;
     std::optional<std::int32_t> opponentAttackInterval;
     std::optional<std::int32_t> opponentMinGoldMiners;
-    std::optional<float> enemyCastleLives;   // every enemy castle piece gets this many
-    std::optional<float> opponentStartGold;  // instead of the record's
+    std::optional<float> enemyCastleLives;  // every enemy castle piece gets this many
 };
 
 class MissionObjectives {
