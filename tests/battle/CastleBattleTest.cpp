@@ -494,6 +494,7 @@ TEST_F(CastleScene, TheTogglesShowAndHideAndSaySo) {
 
 TEST_F(CastleScene, AGateBuiltUnitWaitsForTheNextOrderAndThenObeysIt) {
     play();
+    EnemySpawner::Gold = 0;  // the only enemy is the one placed below
     seconds(2);
     GameModel::Gold = 1000;
     pressRow(1);
@@ -554,6 +555,7 @@ TEST_F(CastleScene, TheOpponentsNewUnitsWaitForItsNextOrderToo) {
 
 TEST_F(CastleScene, TheTrickleRunsOnWhileAMinerDigs) {
     play();
+    EnemySpawner::Gold = 0;  // no opponent's units to cut the miner's work short
     seconds(2);
     GameModel::Gold = 1000;
     pressRow(0);
