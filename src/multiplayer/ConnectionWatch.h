@@ -1,19 +1,22 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/Component.h"
 #include "engine/ObjectRef.h"
 #include "engine/TypeRegistry.h"
+#include "net/NetDisconnect.h"
 
 namespace sl {
 
 class World;
 
 // Watches the connection during a two-player battle. When the other player goes away before the
-// battle has ended (a client that leaves or times out, a host that stops), it shows the notice
-// "Peer gone" for a few seconds and goes back to the connection menu, so neither side is left
-// frozen. After the end the result panel stays, with its way back.
+// battle has ended (a client that leaves or times out, a host that stops), the field and time
+// hold still while the notice "Peer gone" shows for a few seconds, then the connection menu comes
+// back, so neither side is left frozen for good. A join that the host refused shows the host's
+// reason. After the end the result panel stays, with its way back.
 class ConnectionWatch : public Behaviour {
 public:
     static constexpr const char* kTypeName = "ConnectionWatch";
@@ -34,6 +37,8 @@ public:
     bool peerGone() const { return gone_; }
 
     void awake() override;
+    void onEnable() override;
+    void onDisable() override;
     void update() override;
 
 private:
@@ -44,6 +49,8 @@ private:
     bool gone_ = false;
     bool leaving_ = false;
     float shownFor_ = 0;
+    int listener_ = 0;
+    std::optional<NetDisconnect> ended_;  // why this client's connection ended
 };
 
 }  // namespace sl
