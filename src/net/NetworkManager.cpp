@@ -987,7 +987,7 @@ void NetworkManager::removeConnection(std::uint32_t id, const NetDisconnect& why
     const bool wasReady = (*it)->ready;
     const ObjectId player = (*it)->player;
     connections_.erase(it);
-    refusals_.forget(world_->log(), id);
+    refusals_.forget(world_->log(), id, now());
     if (GameObject* o = world_->get(player))
         world_->destroy(*o);
     if (wasReady) {

@@ -1,5 +1,7 @@
 #include "net/RefusalLog.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace sl {
@@ -50,40 +52,34 @@ bool RefusalLog::write(Log& log, LogLevel level, std::uint32_t sender, const std
     return false;
 }
 
-void RefusalLog::writeCount(Log& log, const Kind& k) const {
+void RefusalLog::writeCount(Log& log, const Kind& k, double now) const {
     char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%g", reportSeconds_);
+    // Tenths of a second: a kind that was quiet for a while is counted over the whole while.
+    std::snprintf(seconds, sizeof seconds, "%g",
+                  std::round(std::max(0.0, now - k.since) * 10) / 10);
     log.write(k.level, std::to_string(k.more) + " more like \"" + k.first + "\" in the last " +
                            seconds + " s");
 }
 
 void RefusalLog::report(Log& log, double now) {
-    for (auto it = kinds_.begin(); it != kinds_.end();) {
-        Kind& k = it->second;
-        if (now - k.since < reportSeconds_) {
-            ++it;
+    for (auto& [key, k] : kinds_) {
+        // Nothing to tell, or not yet: a kind once written stays known while its sender does.
+        if (k.more == 0 || now - k.since < reportSeconds_)
             continue;
-        }
-        if (k.more == 0) {
-            // Quiet for a whole period: the next one of its kind is news again.
-            it = kinds_.erase(it);
-            continue;
-        }
-        writeCount(log, k);
+        writeCount(log, k, now);
         k.more = 0;
         k.since = now;
-        ++it;
     }
 }
 
-void RefusalLog::forget(Log& log, std::uint32_t sender) {
+void RefusalLog::forget(Log& log, std::uint32_t sender, double now) {
     for (auto it = kinds_.begin(); it != kinds_.end();) {
         if (it->first.first != sender) {
             ++it;
             continue;
         }
         if (it->second.more)
-            writeCount(log, it->second);
+            writeCount(log, it->second, now);
         it = kinds_.erase(it);
     }
 }

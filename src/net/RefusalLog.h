@@ -11,9 +11,9 @@
 namespace sl {
 
 // Lines about what a peer sent and was refused. The first of each kind from each sender is
-// written; the rest are counted and written as one line per kind every few seconds, so a peer
-// repeating itself cannot fill the log. Two lines are of one kind when they differ only in their
-// numbers ("unit 7 is not in troops" and "unit 9 is not in troops").
+// written; the rest are counted and written as one line per kind every few seconds at most, so a
+// peer repeating itself cannot fill the log. Two lines are of one kind when they differ only in
+// their numbers ("unit 7 is not in troops" and "unit 9 is not in troops").
 class RefusalLog {
 public:
     explicit RefusalLog(double reportSeconds = 5) : reportSeconds_(reportSeconds) {}
@@ -21,10 +21,10 @@ public:
 
     // now: seconds on a steady clock. Returns whether the line itself was written.
     bool write(Log& log, LogLevel level, std::uint32_t sender, const std::string& line, double now);
-    // Writes the counts of every kind whose period has ended.
+    // Writes the count of every kind repeated since its last line, once its period has passed.
     void report(Log& log, double now);
     // Writes what is counted for a sender that has gone, and forgets it.
-    void forget(Log& log, std::uint32_t sender);
+    void forget(Log& log, std::uint32_t sender, double now);
     void clear() { kinds_.clear(); }
 
     // The line with every number in it replaced by "#".
@@ -37,7 +37,7 @@ private:
         double since = 0;
         std::uint64_t more = 0;
     };
-    void writeCount(Log& log, const Kind& k) const;
+    void writeCount(Log& log, const Kind& k, double now) const;
 
     double reportSeconds_;
     std::map<std::pair<std::uint32_t, std::string>, Kind> kinds_;

@@ -28,7 +28,7 @@ using ForgedCommands = TwoPlayerHost;
 
 TEST_F(ForgedCommands, EachIsRefusedWithOneLineAndTheBattleGoesOn) {
     // A refusal of a kind already written is counted, and the count written this often.
-    net.config().refusalReportSeconds = 2 * kSlowdown;
+    net.config().refusalReportSeconds = 0.5;
     ASSERT_TRUE(start());
     ASSERT_TRUE(until([&] {
         return client.ownPlayer && client.hostPlayer && account() &&

@@ -44,14 +44,19 @@ TEST(RefusalLogTest, TheFirstIsWrittenTheRestCountedPerSenderAndPeriod) {
     EXPECT_EQ(lines.count(LogLevel::Warning), 3);
     EXPECT_TRUE(
         lines.contains("2 more like \"Refused X from connection 2: unit 7\" in the last 5 s"));
-    // A period with none of that kind forgets it; the next one is written again.
+    // Nothing more to tell: no line. A kind stays known, so a later one is counted, and told at
+    // the next look since its period has long passed.
     refusals.report(log, 10.0);
     EXPECT_EQ(lines.count(LogLevel::Warning), 3);
-    EXPECT_TRUE(write(2, "Refused X from connection 2: unit 1", 16));
-    // A sender that goes has what is counted for it written at once.
-    EXPECT_FALSE(write(2, "Refused X from connection 2: unit 2", 16));
-    refusals.forget(log, 2);
-    EXPECT_TRUE(lines.contains("1 more like \"Refused X from connection 2: unit 1\""));
+    EXPECT_FALSE(write(2, "Refused X from connection 2: unit 1", 16));
+    refusals.report(log, 16.0);
+    EXPECT_TRUE(
+        lines.contains("1 more like \"Refused X from connection 2: unit 7\" in the last 11 s"));
+    // A sender that goes has what is counted for it written at once, and is forgotten.
+    EXPECT_FALSE(write(2, "Refused X from connection 2: unit 2", 16.5));
+    refusals.forget(log, 2, 17);
+    EXPECT_TRUE(
+        lines.contains("1 more like \"Refused X from connection 2: unit 7\" in the last 1 s"));
     EXPECT_TRUE(write(2, "Refused X from connection 2: unit 3", 17));
 }
 
