@@ -4,7 +4,9 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/ComponentRef.h"
 #include "engine/ObjectRef.h"
+#include "engine/Text.h"
 #include "engine/TypeRegistry.h"
 #include "net/NetDisconnect.h"
 
@@ -16,7 +18,9 @@ class World;
 // battle has ended (a client that leaves or times out, a host that stops), the field and time
 // hold still while the notice "Peer gone" shows for a few seconds, then the connection menu comes
 // back, so neither side is left frozen for good. A join that the host refused shows the host's
-// reason. After the end the result panel stays, with its way back.
+// reason. After the end the result panel stays, with its way back. While the host waits it shows
+// where it can be joined; the battle's notices show only while both players are there, so none is
+// left over the waiting panel or the notice.
 class ConnectionWatch : public Behaviour {
 public:
     static constexpr const char* kTypeName = "ConnectionWatch";
@@ -29,6 +33,8 @@ public:
 
     float noticeSeconds = 3;  // real seconds the notice shows before the menu comes back
     ObjectRef notice;
+    ObjectRef battleNotices;  // holds the gold and deploy warnings; faded by its canvas group
+    Ref<Text> joinText;       // on the waiting panel: the host's addresses
 
     // Stops this device's networking and loads the connection menu.
     static void returnToMenu(World& world);
@@ -43,6 +49,8 @@ public:
 
 private:
     void showNotice(const std::string& text);
+    void showBattleNotices(bool shown);
+    void showJoinAddresses();
 
     bool playing_ = false;    // both players were there
     bool connected_ = false;  // this client was accepted
