@@ -108,11 +108,14 @@ void ConnectionWatch::update() {
         connected_ = true;
         return;
     }
-    // A client that lost its host, or never got in; one still knocking waits.
+    // A client that lost its host or never got in, or a host that could not listen; one still
+    // knocking waits.
     if (net.isClientActive())
         return;
     if (connected_)
         showNotice(kHostGone);
+    else if (!net.hostFailure().empty())
+        showNotice(net.hostFailure());
     else if (ended_ &&
              (ended_->cause == NetDisconnectCause::Refused ||
               ended_->cause == NetDisconnectCause::TimedOut) &&

@@ -1,6 +1,7 @@
 #include "net/NetworkManager.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <mutex>
@@ -180,6 +181,7 @@ bool NetworkManager::startClientIn(std::string_view scene, std::string_view addr
         world_->log().error("Network: already running; stop first");
         return false;
     }
+    hostFailure_.clear();
     pending_ = PendingStart{std::string(scene), false, std::string(address), port};
     world_->loadScene(scene);
     return true;
@@ -270,12 +272,17 @@ bool NetworkManager::startServer(bool listen, std::uint16_t port) {
         const std::size_t peers = static_cast<std::size_t>(std::max(config_.maxPlayers, 1)) +
                                   static_cast<std::size_t>(std::max(config_.maxUngreeted, 1)) +
                                   kSparePeers;
+        errno = 0;
         serverHost_ = enet_host_create(&address, peers, 1, 0, 0);
         if (!serverHost_) {
+            const bool taken = errno == EADDRINUSE;
+            hostFailure_ = "Cannot host on port " + std::to_string(port) +
+                           (taken ? ": it is already in use." : ".");
             world_->log().error("Network: cannot listen on " + config_.bindAddress + ":" +
-                                std::to_string(port));
+                                std::to_string(port) + (taken ? ": the port is in use" : ""));
             return false;
         }
+        hostFailure_.clear();
         serverHost_->maximumPacketSize = config_.maxPacketBytes;
         serverHost_->intercept = &NetworkManager::interceptServer;
         ENetAddress bound{};
@@ -330,6 +337,7 @@ bool NetworkManager::startClient(std::string_view address, std::uint16_t port) {
         world_->log().error("Network: already running; stop first");
         return false;
     }
+    hostFailure_.clear();  // this device is joining now, not hosting
     initEnet();
     ENetAddress target{};
     const std::string text(address);
