@@ -204,8 +204,12 @@ def main():
     os.makedirs(work)
     if mode == "install":
         check_install(build, version, source, work)
-        return 0
-    return check_package(build, version, source, work)
+        status = 0
+    else:
+        status = check_package(build, version, source, work)
+    # Two copies of the program and its data: kept only when a check failed, to be looked at.
+    shutil.rmtree(work, ignore_errors=True)
+    return status
 
 
 if __name__ == "__main__":
