@@ -465,12 +465,24 @@ void World::runSharedUpdates(UpdateList& list, Component::SharedUpdate (Componen
 
 void World::runUpdates(UpdateList& list, void (Component::*call)(),
                        Component::SharedUpdate (Component::*shared)(), bool Component::*idle) {
+    // Without answers of a shared pass the walk is the plain one, every branch on them gone.
+    if (list.shared.empty())
+        walkUpdates<false>(list, call, shared, idle);
+    else
+        walkUpdates<true>(list, call, shared, idle);
+}
+
+template <bool kShared>
+void World::walkUpdates(UpdateList& list, void (Component::*call)(),
+                        Component::SharedUpdate (Component::*shared)(), bool Component::*idle) {
     using Answer = Component::SharedUpdate;
     // Components added meanwhile wait for the next frame, as they have not started yet.
     const std::size_t count = list.components.size();
-    const bool anyShared = !list.shared.empty();
     const auto answer = [&](std::size_t i) {
-        return anyShared ? list.shared[i] : Answer::Declined;
+        if constexpr (kShared)
+            return list.shared[i];
+        else
+            return Answer::Declined;
     };
     // Done in the shared pass: nothing left in order.
     const auto calls = [&](std::size_t i) {
@@ -492,21 +504,22 @@ void World::runUpdates(UpdateList& list, void (Component::*call)(),
         }
         if (!calls(i))
             continue;
-        const Runner r = list.components[i];
-        Component* c = r.component;
-        Answer a = answer(i);
-        if (a == Answer::InOrder)
-            a = (c->*shared)();  // now outside the shared pass
-        if (a == Answer::DoneFinishInOrder) {
-            c->finishSharedUpdate();
-            continue;
+        Component* c = list.components[i].component;
+        if constexpr (kShared) {
+            Answer a = answer(i);
+            if (a == Answer::InOrder)
+                a = (c->*shared)();  // now outside the shared pass
+            if (a == Answer::DoneFinishInOrder) {
+                c->finishSharedUpdate();
+                continue;
+            }
+            if (a != Answer::Declined)
+                continue;
         }
-        if (a != Answer::Declined)
-            continue;
         (c->*call)();
         // A class with a shared update of its own stays listed: its default update() says
         // nothing of its next frames.
-        if (c->*idle && !r.shares) {
+        if (c->*idle && !list.components[i].shares) {
             dropped = true;
             // The class's own default ran: the same holds for every instance, live or not.
             if (c->type_ && std::find(list.idleTypes.begin(), list.idleTypes.end(), c->type_) ==

@@ -211,6 +211,9 @@ private:
                           bool TypeInfo::*ownCall);
     void runUpdates(UpdateList& list, void (Component::*call)(),
                     Component::SharedUpdate (Component::*shared)(), bool Component::*idle);
+    template <bool kShared>
+    void walkUpdates(UpdateList& list, void (Component::*call)(),
+                     Component::SharedUpdate (Component::*shared)(), bool Component::*idle);
     void unloadScene();
 
     WorldOptions options_;
