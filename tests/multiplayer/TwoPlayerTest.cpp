@@ -225,27 +225,43 @@ TEST_F(TwoPlayers, AUnitFightsTheNearestEnemyAndKeepsItUntilItIsGone) {
     EXPECT_TRUE(until([&] { return unit->destination == CharacterMultiplayer::Fight; }));
 }
 
-TEST_F(TwoPlayers, TheTwoPlayersButtonLeadsThroughTheMenuToTheBattle) {
-    net.config().bindAddress = "127.0.0.1";
-    world.prefs().setInt("AGREED_START_POLICY", 1);
-    ASSERT_TRUE(world.loadSceneNow("Game"));
-    world.step(1.0f / 60.0f);
-    ASSERT_NE(world.find("Two players button"), nullptr);
-    auto click = [&](const char* name) {
+// The way a player takes: the battle scene's Two players button, then the connection menu.
+class MenuPath : public TwoPlayerHost {
+protected:
+    void openMenu() {
+        net.config().bindAddress = "127.0.0.1";
+        world.prefs().setInt("AGREED_START_POLICY", 1);
+        ASSERT_TRUE(world.loadSceneNow("Game"));
+        world.step(1.0f / 60.0f);
+        ASSERT_NE(world.find("Two players button"), nullptr);
+        click("Two players button");
+        ASSERT_EQ(world.sceneName(), "Connect");
+    }
+    void click(const std::string& name) {
         ASSERT_TRUE(world.system<EventSystem>().click(world, name)) << name;
         for (int i = 0; i < 4; ++i)
             world.step(1.0f / 60.0f);
-    };
-    click("Two players button");
-    ASSERT_EQ(world.sceneName(), "Connect");
+    }
+    void typePort(std::uint16_t port) {
+        click("Port field");
+        for (int i = 0; i < 5; ++i)
+            click("Key erase");
+        for (char digit : std::to_string(port))
+            click("Key " + std::string(1, digit));
+    }
+    std::string text(const char* name) {
+        GameObject* o = world.find(name);
+        Text* t = o ? o->getComponentInChildren<Text>(true) : nullptr;
+        return t ? t->text : "<none>";
+    }
+};
+
+TEST_F(MenuPath, TheTwoPlayersButtonLeadsThroughTheMenuToTheBattle) {
+    ASSERT_NO_FATAL_FAILURE(openMenu());
     // A free port typed into the menu's field: anything may hold the players' default one.
     const std::uint16_t port = freeLoopbackPort();
     ASSERT_NE(port, 0);
-    click("Port field");
-    for (int i = 0; i < 5; ++i)
-        click("Key erase");
-    for (char digit : std::to_string(port))
-        click(("Key " + std::string(1, digit)).c_str());
+    ASSERT_NO_FATAL_FAILURE(typePort(port));
     click("Host button");
     ASSERT_TRUE(until([&] { return localManager() != nullptr; }));
     EXPECT_EQ(world.sceneName(), "Multiplayer");
@@ -258,6 +274,30 @@ TEST_F(TwoPlayers, TheTwoPlayersButtonLeadsThroughTheMenuToTheBattle) {
     EXPECT_EQ(world.sceneName(), "Connect");
     EXPECT_FALSE(net.isServer());
     EXPECT_TRUE(net.menuShown());
+}
+
+TEST_F(MenuPath, HostingOnAPortInUseSaysSoAndOpensTheMenuAgain) {
+    const HeldLoopbackPort taken;
+    ASSERT_NE(taken.port(), 0);
+    const std::string why =
+        "Cannot host on port " + std::to_string(taken.port()) + ": it is already in use.";
+    ASSERT_NO_FATAL_FAILURE(openMenu());
+    ASSERT_NO_FATAL_FAILURE(typePort(taken.port()));
+    click("Host button");
+    ASSERT_TRUE(until([&] { return world.find(ConnectionWatch::kNoticeName) != nullptr; }));
+    EXPECT_EQ(text(ConnectionWatch::kNoticeName), why);
+    EXPECT_FALSE(net.isServer());
+    ASSERT_TRUE(until([&] { return world.sceneName() == "Connect"; }, 10));
+    world.step(1.0f / 60.0f);
+    EXPECT_EQ(text("Status"), why);
+    EXPECT_EQ(linesNaming("the port is in use"), 1u);
+
+    // A port that is free again starts the host.
+    const std::uint16_t port = freeLoopbackPort();
+    ASSERT_NO_FATAL_FAILURE(typePort(port));
+    click("Host button");
+    ASSERT_TRUE(until([&] { return localManager() != nullptr; }));
+    EXPECT_TRUE(net.isHost());
 }
 
 TEST(ArcherMultiplayerForce, PushesByDistanceAndHeight) {
