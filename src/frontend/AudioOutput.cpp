@@ -20,6 +20,17 @@ int mixerVolume(float volume) {
     return static_cast<int>(std::lround(v * MIX_MAX_VOLUME));
 }
 
+// Every sound is scaled by the limiter's gain before it is mixed; the mixed block then sets it.
+void limitChannel(int, void* stream, int length, void* limiter) {
+    static_cast<const SoundLimiter*>(limiter)->apply(static_cast<std::int16_t*>(stream),
+                                                     static_cast<std::size_t>(length) / 2);
+}
+
+void observeMix(void* limiter, Uint8* stream, int length) {
+    static_cast<SoundLimiter*>(limiter)->observe(reinterpret_cast<const std::int16_t*>(stream),
+                                                 static_cast<std::size_t>(length) / 2);
+}
+
 }  // namespace
 
 AudioOutput::~AudioOutput() {
@@ -49,6 +60,7 @@ bool AudioOutput::open(const AudioOptions& options) {
     const int channels = Mix_AllocateChannels(std::clamp(options.channels, 1, 256));
     _serials.assign(static_cast<std::size_t>(std::max(channels, 0)), 0);
     Mix_MasterVolume(mixerVolume(_masterVolume));
+    Mix_SetPostMix(observeMix, &_limiter);
     _open = true;
     const char* driver = SDL_GetCurrentAudioDriver();
     _status = std::string("audio on ") + (driver != nullptr ? driver : "unknown driver");
@@ -58,6 +70,7 @@ bool AudioOutput::open(const AudioOptions& options) {
 void AudioOutput::close() {
     if (_open) {
         Mix_HaltChannel(-1);
+        Mix_SetPostMix(nullptr, nullptr);
         for (auto& [key, p] : _pitched) {
             Mix_FreeChunk(p.chunk);
         }
@@ -108,9 +121,12 @@ Mix_Chunk* AudioOutput::clip(const std::string& name) {
     if (const auto it = _clips.find(name); it != _clips.end()) {
         return it->second;
     }
-    const std::string path =
-        (std::filesystem::path(_options.soundDirectory) / (name + ".wav")).string();
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    std::filesystem::path path = std::filesystem::path(_options.soundDirectory) / (name + ".wav");
+    std::error_code ec;
+    if (!_options.musicDirectory.empty() && !std::filesystem::exists(path, ec)) {
+        path = std::filesystem::path(_options.musicDirectory) / (name + ".wav");
+    }
+    Mix_Chunk* chunk = Mix_LoadWAV(path.string().c_str());
     _clips.emplace(name, chunk);
     return chunk;
 }
@@ -202,6 +218,8 @@ SoundHandle AudioOutput::play(const std::string& name, const PlayParams& params)
         return {};  // every channel busy: drop this one rather than cut another
     }
     applyMix(channel, params.volume, params.pan);
+    // The mixer drops a channel's effects when its sound ends: each start registers anew.
+    Mix_RegisterEffect(channel, limitChannel, nullptr, &_limiter);
     if (Mix_PlayChannel(channel, chunk, params.loop ? -1 : 0) < 0) {
         return {};
     }
@@ -241,6 +259,7 @@ void AudioOutput::stop(SoundHandle handle) {
 void AudioOutput::stopAll() {
     if (_open) {
         Mix_HaltChannel(-1);
+        Mix_SetPostMix(nullptr, nullptr);
     }
 }
 

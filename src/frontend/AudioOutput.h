@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "frontend/SoundLimiter.h"
+
 struct Mix_Chunk;
 
 namespace sl::frontend {
@@ -15,6 +17,9 @@ struct AudioOptions {
     int frequency = 44100;
     int channels = 32;  // sounds that can play at once
     int bufferSamples = 1024;
+    // The music rendered at build time, <name>.wav, for names not in soundDirectory (may be
+    // absent: no music then).
+    std::string musicDirectory = {};
 };
 
 struct PlayParams {
@@ -68,6 +73,7 @@ public:
     float masterVolume() const { return _masterVolume; }
 
     std::size_t pitchedCopies() const { return _pitched.size(); }
+    const SoundLimiter& limiter() const { return _limiter; }
 
 private:
     struct Pitched {
@@ -93,6 +99,7 @@ private:
     std::map<std::pair<std::string, int>, Pitched> _pitched;
     std::vector<std::uint32_t> _serials;
     std::uint64_t _plays = 0;
+    SoundLimiter _limiter;
 };
 
 }  // namespace sl::frontend

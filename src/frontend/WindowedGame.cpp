@@ -18,6 +18,7 @@
 #include "engine/NavigationSystem.h"
 #include "engine/World.h"
 #include "frontend/KeyNames.h"
+#include "frontend/LayoutReport.h"
 #include "frontend/MixerAudioBackend.h"
 #include "frontend/PngFile.h"
 #include "frontend/Screenshot.h"
@@ -72,6 +73,10 @@ std::string WindowedGame::assetFolder(const std::string& name) const {
 bool WindowedGame::open(std::string& error) {
     WindowOptions options;
     options.title = "Siegeline";
+    if (_options.windowWidth > 0 && _options.windowHeight > 0) {
+        options.width = _options.windowWidth;
+        options.height = _options.windowHeight;
+    }
     if (!_window.open(options, error)) {
         return false;
     }
@@ -81,6 +86,7 @@ bool WindowedGame::open(std::string& error) {
     }
     AudioOptions audio;
     audio.soundDirectory = assetFolder("sounds");
+    audio.musicDirectory = SIEGELINE_MUSIC_DIR;
     if (_audio.open(audio)) {  // no sound device is no error: the game plays silently
         _audio.preloadAll();   // read now rather than in the middle of a battle
     }
@@ -292,6 +298,11 @@ void WindowedGame::takeScreenshot(World& world) {
                          error)) {
         _screenshotTaken = true;
         world.log().info("window: saved " + _options.screenshotPath);
+        if (!_options.layoutPath.empty() &&
+            !LayoutReport::save(world, world.system<EventSystem>().drawList(world),
+                                _window.viewport(), _renderer.text(), _options.layoutPath, error)) {
+            _screenshotError = error;
+        }
     } else {
         _screenshotError = "cannot save the screenshot: " + error;
     }

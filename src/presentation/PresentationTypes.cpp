@@ -4,6 +4,7 @@
 #include "presentation/AmbientLightSettings.h"
 #include "presentation/CamController.h"
 #include "presentation/CameraControl.h"
+#include "presentation/CardName.h"
 #include "presentation/CloudsControl.h"
 #include "presentation/DeleteParticles.h"
 #include "presentation/DestroyAfterTime.h"
@@ -22,6 +23,7 @@
 #include "presentation/SetAnimatorAnimationSpeed.h"
 #include "presentation/SetEnemyHouseGameImage.h"
 #include "presentation/SetFogNBackground.h"
+#include "presentation/SideTint.h"
 #include "presentation/SimpleRotation.h"
 #include "presentation/SmoothCameraOrbit.h"
 #include "presentation/SoundsGroup.h"
@@ -35,6 +37,8 @@ void registerPresentationTypes(TypeRegistry& types) {
     types.add<PlayerCastleVisuals>();
     types.add<EnemyCastleVisuals>();
     types.add<SceneVisuals>();
+    types.add<SideTint>();
+    types.add<CardName>();
     types.add<HUDFPS>();
     types.add<SoundsGroup>();
     types.add<GameSounds>();

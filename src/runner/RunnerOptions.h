@@ -45,6 +45,11 @@ struct RunnerOptions {
     // The window only: a PNG of the window after screenshotAt seconds of game time, then exit.
     std::string screenshotPath;  // empty: none
     std::optional<double> screenshotAt;
+    // The window only: what the interface shows at the screenshot, as JSON (empty: none).
+    std::string layoutPath;
+    // The window only: its size in logical pixels (0: the default).
+    int windowWidth = 0;
+    int windowHeight = 0;
 };
 
 }  // namespace sl
