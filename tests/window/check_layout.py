@@ -7,8 +7,8 @@ The report lists every drawn widget in draw order with its rect in window pixels
 left) and, for a text, the box its lines take. Checks:
     overlap   no two widgets overlap, where a widget is a text (its lines) or an image that is not
               a full-window panel; a widget may lie on its own parents, on a sibling image that
-              holds it whole (a backdrop, a ring), or exactly on a sibling of the same rect (a bar
-              on its back)
+              holds it whole (a backdrop, a ring), exactly on a sibling of the same rect (a bar
+              on its back), or over one that a full-window panel between them covers
     cut       every text's lines fit its rect (one line may stand a little higher than a low rect),
               and every widget lies inside the window
     dimmed    a panel that covers most of the window over other widgets has nothing drawn above
@@ -102,6 +102,10 @@ def faults(report, allow=()):
                 continue  # a bar on its back
             if backdrop(a, b) or backdrop(b, a):
                 continue
+            low, high = sorted((a, b), key=lambda w: w["order"])
+            if any(low["order"] < o["order"] < high["order"] and contains(o["rect"], box(low))
+                   for o in overlays):
+                continue  # the lower one lies under a panel that covers the screen
             out.append("overlap: %s %s and %s %s" % (pa, box(a), pb, box(b)))
 
     for w in widgets:

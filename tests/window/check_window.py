@@ -167,14 +167,16 @@ CASTLE_SHOTS = [
 
 # The window sizes the interface must fit, each laid out from the one reference size.
 SIZES = [(1280, 720), (1024, 768), (800, 600), (640, 480)]
-# name, scene, script (in DATA/window, or steps), when, more flags
+# name, scene, script (a file in DATA/window, or such a file and steps after it), when, flags
 LAYOUTS = [
     ("setup", "Game", "battle.jsonl", 2.0, ()),
     ("battle", "Game", "battle.jsonl", 8.0, ()),
-    ("pause", "Game", [{"wait": 3.5}, {"press": "Pause button"}], 5.0, ()),
+    ("pause", "Game", ("battle.jsonl", [{"wait": 0.5}, {"press": "Pause button"}]), 8.0, ()),
     ("castle", "Castle", None, 25.0, ("--autoplay",)),
-    ("mission", "Castle", [{"wait": 3}, {"press": "Mission button"}], 5.0, ("--autoplay",)),
-    ("settings", "Castle", [{"wait": 3}, {"press": "Settings button"}], 5.0, ("--autoplay",)),
+    ("mission", "Castle", (None, [{"wait": 3}, {"press": "Mission button"}]), 5.0,
+     ("--autoplay",)),
+    ("settings", "Castle", (None, [{"wait": 3}, {"press": "Settings button"}]), 5.0,
+     ("--autoplay",)),
     ("map", "Map", None, 0.5, tuple(MAP_PREFS)),
     ("connect", "Connect", None, 0.5, ()),
 ]
@@ -229,8 +231,8 @@ def check_layouts(binary, data, work, keep):
     """Every screen at every size: its screenshot and the interface it reported."""
     faults = []
     for name, scene, script, at, flags in LAYOUTS:
-        if isinstance(script, list):
-            script_path = panel_script(data, work, f"layout-{name}", None, script)
+        if isinstance(script, tuple):
+            script_path = panel_script(data, work, f"layout-{name}", *script)
         else:
             script_path = os.path.join(data, "window", script) if script else None
         commands = {}
