@@ -87,8 +87,9 @@ def main():
     parser.add_argument("--json", help="write every run to this file")
     args = parser.parse_args()
     jobs = max(1, min(args.jobs, MAX_JOBS))
-    with open(os.path.join(args.assets, "campaign", "Objectives.json"), encoding="utf-8") as f:
-        objectives = json.load(f)
+    with open(os.path.join(args.assets, "campaign", "Campaign.json"), encoding="utf-8") as f:
+        objectives = {location["key"]: location.get("mission", {})
+                      for zone in json.load(f)["zones"] for location in zone["locations"]}
     missions = missions_from(args.missions)
     seeds = range(args.first_seed, args.first_seed + args.seeds)
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/MissionObjectives.h"
+#include "campaign/CampaignFile.h"
 #include "campaign/LocationInfo.h"
 #include "campaign/Settings.h"
 #include "campaign/TutorialController.h"
@@ -158,7 +158,7 @@ bool Manager::isFirstMission() const {
 // ---- Set-up
 // --------------------------------------------------------------------------------------
 
-void Manager::applyObjective(const MissionObjective& objective) {
+void Manager::applyObjective(const MissionPlan& objective) {
     destroyCastle = objective.destroyCastle;
     killEnemies = objective.killEnemies;
     timeSeconds = objective.timeSeconds;
@@ -183,9 +183,8 @@ void Manager::awake() {
     GameModel::InitGame();
     GameModel::Gold = record.PlayerStartGold();
 
-    const auto objectives = MissionObjectives::Load(w.templates().assetsDir(), w.log());
-    const auto found = objectives.find(record.prefsUniqueName());
-    const MissionObjective* objective = found != objectives.end() ? &found->second : nullptr;
+    const CampaignFile::Location* location = CampaignFile::of(w).find(record.prefsUniqueName());
+    const MissionPlan* objective = location && location->mission ? &*location->mission : nullptr;
     if (objective)
         applyObjective(*objective);
     else
@@ -200,23 +199,8 @@ void Manager::awake() {
         if (EnemySpawner* spawner = castle->getComponentInChildren<EnemySpawner>(true)) {
             spawner->startGold = opponentGold;
             if (objective) {
-                if (!objective->opponentUnits.empty()) {
-                    std::vector<UnitTypes> kinds;
-                    for (const std::string& name : objective->opponentUnits) {
-                        bool known = false;
-                        for (std::size_t i = 0; i < EnumTraits<UnitTypes>::names.size(); ++i) {
-                            if (EnumTraits<UnitTypes>::names[i] == name) {
-                                kinds.push_back(static_cast<UnitTypes>(i));
-                                known = true;
-                            }
-                        }
-                        if (!known)
-                            w.log().error("Manager: mission \"" + record.prefsUniqueName() +
-                                          "\" names the unknown unit kind \"" + name + "\"");
-                    }
-                    if (!kinds.empty())
-                        spawner->_unitTypes = std::move(kinds);
-                }
+                if (!objective->opponentUnits.empty())
+                    spawner->_unitTypes = objective->opponentUnits;
                 if (objective->opponentBuildAddMin)
                     spawner->_timerBuildAddMin = *objective->opponentBuildAddMin;
                 if (objective->opponentBuildAddMax)

@@ -94,9 +94,12 @@ void ConnectionWatch::update() {
         connected_ = true;
         return;
     }
-    // A client that lost its host, or never reached one; one still knocking waits.
+    // A client that lost its host or never reached one, or a host that could not listen; one
+    // still knocking waits.
     if (!net.isClientActive())
-        showNotice(connected_ ? kHostGone : kNoHost);
+        showNotice(connected_                  ? kHostGone
+                   : net.hostFailure().empty() ? kNoHost
+                                               : net.hostFailure());
 }
 
 }  // namespace sl

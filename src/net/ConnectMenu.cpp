@@ -26,6 +26,9 @@ void ConnectMenu::onEnable() {
         port = kept.port;
     }
     portEntry_ = std::to_string(port);
+    // Back from a battle whose host could not start: say why.
+    if (!net().hostFailure().empty())
+        status_ = net().hostFailure();
     NetCallbacks news;
     news.serverConnected = [this](std::uint32_t connection) {
         if (connection != net().localConnectionId())
@@ -74,7 +77,8 @@ void ConnectMenu::Host() {
     // Set first: the host's own client is accepted while it starts.
     status_ = "Starting the host on port " + std::to_string(p) + "...";
     if (!net().startHostIn(playScene, p))
-        status_ = "Cannot host on port " + std::to_string(p) + ".";
+        status_ = net().hostFailure().empty() ? "Cannot host on port " + std::to_string(p) + "."
+                                              : net().hostFailure();
 }
 
 void ConnectMenu::Join() {

@@ -10,7 +10,6 @@
 #include "engine/Slider.h"
 #include "engine/World.h"
 #include "model/HUDFPSShared.h"
-#include "model/ManagerShared.h"
 #include "presentation/EnemyCastleVisuals.h"
 #include "presentation/GameSounds.h"
 #include "presentation/PlayerCastleVisuals.h"
@@ -518,7 +517,7 @@ void Character::die() {
         sounds->PlaySplatSounds(position);
     listAsCollector(false);
     if (_isEnemy) {
-        ++ManagerShared::enemiesKilled;
+        GameModel::OnEnemyUnitKilled.raise();
         GameModel::RegisterEnemyTroopDeath(&transform());
     } else {
         GameModel::RegisterPlayerTroopDeath(&transform());

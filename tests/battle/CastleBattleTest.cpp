@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/Manager.h"
-#include "battle/MissionObjectives.h"
+#include "campaign/CampaignFile.h"
 #include "campaign/LocationInfo.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
@@ -103,59 +103,6 @@ TEST(VictoryRoute, MapOrOutroAfterTheLastMission) {
         EXPECT_STREQ(Manager::SceneAfterVictory(c.zone, c.location), c.scene)
             << c.zone << "_" << c.location;
     }
-}
-
-// Errors go to the list instead of the terminal, so a test can count them.
-void catchErrors(Log& log, std::vector<std::string>& errors) {
-    log.setStderrEnabled(false);
-    log.addListener([&errors](LogLevel level, std::string_view text) {
-        if (level >= LogLevel::Error)
-            errors.emplace_back(text);
-    });
-}
-
-TEST(Objectives, TheTableReadsAndRefusesBadEntries) {
-    Log log;
-    std::vector<std::string> errors;
-    catchErrors(log, errors);
-    const auto table = MissionObjectives::Parse(
-        R"({"0_0": {"destroyCastle": false, "killEnemies": 5, "opponentUnits": ["Goblin"]},
-            "0_1": {"timeSeconds": -4},
-            "0_2": {"killEnemies": 3, "speed": 2},
-            "0_3": {"opponentBuildAddMin": 9, "opponentBuildAddMax": 2},
-            "0_4": {"enemyCastleLives": 250, "opponentStartGold": 900}})",
-        "test", log);
-    ASSERT_EQ(table.size(), 2u);
-    EXPECT_FALSE(table.at("0_0").destroyCastle);
-    EXPECT_EQ(table.at("0_0").killEnemies, 5);
-    EXPECT_EQ(table.at("0_0").opponentUnits, std::vector<std::string>{"Goblin"});
-    EXPECT_TRUE(table.at("0_4").destroyCastle) << "destroying the castle unless said otherwise";
-    EXPECT_EQ(table.at("0_4").enemyCastleLives, 250.0f);
-    EXPECT_EQ(table.at("0_4").opponentStartGold, 900.0f);
-    EXPECT_EQ(errors.size(), 3u);
-    errors.clear();
-    EXPECT_TRUE(MissionObjectives::Parse("[1, 2]", "test", log).empty());
-    EXPECT_EQ(errors.size(), 1u);
-}
-
-TEST(Objectives, EveryCampaignMissionHasOneThatReadsCleanly) {
-    Log log;
-    std::vector<std::string> errors;
-    catchErrors(log, errors);
-    const auto table = MissionObjectives::Load(SIEGELINE_ASSETS_DIR, log);
-    EXPECT_TRUE(errors.empty()) << errors.front();
-    const std::int32_t locations[] = {7, 7, 6, 7};
-    for (std::int32_t zone = 0; zone < 4; ++zone) {
-        for (std::int32_t l = 0; l < locations[zone]; ++l) {
-            const std::string key = std::to_string(zone) + "_" + std::to_string(l);
-            ASSERT_TRUE(table.count(key)) << key;
-            const MissionObjective& o = table.at(key);
-            EXPECT_TRUE(o.destroyCastle || o.killEnemies >= 1 || o.timeSeconds >= 1)
-                << key << " can be won";
-            EXPECT_FALSE(o.opponentUnits.empty()) << key;
-        }
-    }
-    EXPECT_EQ(table.size(), 27u);
 }
 
 // ---- The scene
@@ -281,9 +228,10 @@ TEST_F(CastleScene, SetUpStartsFreshFromTheRecordAndItsObjective) {
     EXPECT_EQ(Manager::enemiesKilled, 0);
     EXPECT_EQ(GameModel::Gold, 321);
     // The mission's own bank for the opponent, else the record's.
-    const auto table = MissionObjectives::Load(SIEGELINE_ASSETS_DIR, world.log());
-    EXPECT_EQ(EnemySpawner::Gold, table.at("0_4").opponentStartGold.value_or(150.0f));
-    // Objectives.json gives 0_4 a kill-and-last objective.
+    const CampaignFile::Location* location = CampaignFile::of(world).find("0_4");
+    ASSERT_TRUE(location && location->mission);
+    EXPECT_EQ(EnemySpawner::Gold, location->mission->opponentStartGold.value_or(150.0f));
+    // The campaign gives 0_4 a kill-and-last objective.
     EXPECT_FALSE(m.destroyCastle);
     EXPECT_GE(m.killEnemies, 1);
     EXPECT_GE(m.timeSeconds, 1);

@@ -108,6 +108,17 @@ TEST(ConnectMenuTest, HostingAndJoiningThroughTheButtons) {
     EXPECT_EQ(host.text("Status"), "The player of connection 2 left.");
 }
 
+TEST(ConnectMenuTest, HostingOnAPortInUseSaysSo) {
+    Peer holder;
+    ASSERT_TRUE(holder.net.startHost(0));
+    MenuDevice d;
+    d.typePort(holder.net.port());
+    d.click("Host button");
+    EXPECT_FALSE(d.net.isServer());
+    EXPECT_EQ(d.text("Status"), "Cannot host on port " + std::to_string(holder.net.port()) +
+                                    ": it is already in use.");
+}
+
 TEST(ConnectMenuTest, TheAddressIsTypedOnScreenAndABadOneIsRefused) {
     MenuDevice d;
     d.click("Address field");
