@@ -261,7 +261,7 @@ def check_layouts(binary, data, work, keep):
                 found = check_layout.faults(json.load(f))
             print(f"{tag}: {len(found)} layout faults")
             faults += [f"{tag}: {line}" for line in found]
-            if keep and name in ("castle", "map", "battle") and size != "1280x720":
+            if keep and name in ("castle", "map") and size == "640x480":
                 shutil.copyfile(shot, os.path.join(keep, os.path.basename(shot)))
     for line in faults:
         print("  FAIL " + line)
