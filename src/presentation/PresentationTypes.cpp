@@ -14,6 +14,7 @@
 #include "presentation/GameSounds.h"
 #include "presentation/HUDFPS.h"
 #include "presentation/Inertia.h"
+#include "presentation/MinimapView.h"
 #include "presentation/MoveCamera.h"
 #include "presentation/MoveTransform.h"
 #include "presentation/MoveTransformForward.h"
@@ -39,6 +40,7 @@ void registerPresentationTypes(TypeRegistry& types) {
     types.add<SceneVisuals>();
     types.add<SideTint>();
     types.add<CardName>();
+    types.add<MinimapView>();
     types.add<HUDFPS>();
     types.add<SoundsGroup>();
     types.add<GameSounds>();

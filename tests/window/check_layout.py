@@ -8,7 +8,8 @@ left) and, for a text, the box its lines take. Checks:
     overlap   no two widgets overlap, where a widget is a text (its lines) or an image that is not
               a full-window panel; a widget may lie on its own parents, on a sibling image that
               holds it whole (a backdrop, a ring), exactly on a sibling of the same rect (a bar
-              on its back), or over one that a full-window panel between them covers
+              on its back), or over one that a full-window panel between them covers; plain marks
+              drawn on the same image (the minimap's dots) may lie on each other
     cut       every text's lines fit its rect (one line may stand a little higher than a low rect),
               and every widget lies inside the window
     dimmed    a panel that covers most of the window over other widgets has nothing drawn above
@@ -73,6 +74,19 @@ def backdrop(back, other):
             within(other["path"], parent(back["path"])) and contains(back["rect"], box(other)))
 
 
+def marks_on_one_picture(a, b, images):
+    """Two plain marks (no text, no control) drawn on the same image, as the minimap's dots: a
+    picture, whose parts may lie on each other."""
+    if a["kind"] == "text" or b["kind"] == "text" or a["control"] or b["control"]:
+        return False
+    path = parent(a["path"])
+    while path:
+        if path in images and within(b["path"], path):
+            return True
+        path = parent(path)
+    return False
+
+
 def blend(under, over, alpha):
     return [u + (o - u) * alpha for u, o in zip(under, over)]
 
@@ -90,6 +104,7 @@ def faults(report, allow=()):
     widgets = [w for w in shown if w not in overlays and not allowed(w)]
     out = []
 
+    images_by_path = {w["path"] for w in shown if w["kind"] == "image"}
     for i, a in enumerate(widgets):
         for b in widgets[i + 1:]:
             if not overlaps(box(a), box(b)):
@@ -101,6 +116,8 @@ def faults(report, allow=()):
                     all(abs(x - y) <= TOLERANCE for x, y in zip(a["rect"], b["rect"])):
                 continue  # a bar on its back
             if backdrop(a, b) or backdrop(b, a):
+                continue
+            if marks_on_one_picture(a, b, images_by_path):
                 continue
             low, high = sorted((a, b), key=lambda w: w["order"])
             if any(low["order"] < o["order"] < high["order"] and contains(o["rect"], box(low))

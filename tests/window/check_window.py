@@ -177,6 +177,9 @@ LAYOUTS = [
      ("--autoplay",)),
     ("settings", "Castle", (None, [{"wait": 3}, {"press": "Settings button"}]), 5.0,
      ("--autoplay",)),
+    ("minimap", "Castle", (None, [{"wait": 8}, {"call": {"object": "Manager",
+                                                        "op": "showHideMinimap"}}]), 12.0,
+     ("--autoplay",)),
     ("map", "Map", None, 0.5, tuple(MAP_PREFS)),
     ("connect", "Connect", None, 0.5, ()),
 ]
