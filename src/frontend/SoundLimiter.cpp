@@ -13,8 +13,11 @@ constexpr float kClamped = 0.999f;  // a peak this high was cut off by the mixer
 
 }  // namespace
 
-SoundLimiter::SoundLimiter(float ceiling, float releasePerBlock)
-    : _ceiling(std::clamp(ceiling, 0.05f, 1.0f)), _release(std::max(releasePerBlock, 1.0f)) {}
+SoundLimiter::SoundLimiter(float ceiling, float releasePerBlock, float maxGain)
+    : _ceiling(std::clamp(ceiling, 0.05f, 1.0f)),
+      _release(std::max(releasePerBlock, 1.0f)),
+      _maxGain(std::clamp(maxGain, 1.0f / 64.0f, 1.0f)),
+      _gain(_maxGain) {}
 
 void SoundLimiter::apply(std::int16_t* samples, std::size_t count) const {
     const float g = gain();
@@ -37,9 +40,9 @@ void SoundLimiter::observe(const std::int16_t* samples, std::size_t count) {
     } else {
         // Rise, but never so far that this block would have gone over the ceiling.
         const float room = level > 0.0f ? g * _ceiling / level : 1.0f;
-        g = std::min({g * _release, room, 1.0f});
+        g = std::min({g * _release, room, _maxGain});
     }
-    _gain.store(std::clamp(g, 1.0f / 64.0f, 1.0f), std::memory_order_relaxed);
+    _gain.store(std::clamp(g, 1.0f / 64.0f, _maxGain), std::memory_order_relaxed);
 }
 
 }  // namespace sl::frontend

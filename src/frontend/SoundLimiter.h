@@ -10,14 +10,18 @@ namespace sl::frontend {
 // and a big fight plays dozens at once: each sound is scaled by a shared gain before it is mixed
 // (apply), and the mixed block is read afterwards (observe). A block that comes out louder than
 // the ceiling lowers the gain at once for the next one, by as much as it overshot; quieter blocks
-// let it rise back slowly towards 1, so the level does not pump. A block mixed right at full
-// scale was clamped, and the real sum was louder than what is read: the gain then halves.
+// let it rise back slowly towards its most, so the level does not pump. A block mixed right at
+// full scale was clamped, and the real sum was louder than what is read: the gain then halves.
+// The gain never goes above maxGain (half, by default): the mixer reads a block only after it
+// has mixed it, so the headroom is what keeps the first loud block of a fight from clipping.
 class SoundLimiter {
 public:
-    explicit SoundLimiter(float ceiling = 0.7f, float releasePerBlock = 1.02f);
+    explicit SoundLimiter(float ceiling = 0.7f, float releasePerBlock = 1.02f,
+                          float maxGain = 0.5f);
 
     float gain() const { return _gain.load(std::memory_order_relaxed); }
     float ceiling() const { return _ceiling; }
+    float maxGain() const { return _maxGain; }
 
     // One sound's block before it is mixed, scaled by the current gain.
     void apply(std::int16_t* samples, std::size_t count) const;
@@ -27,7 +31,8 @@ public:
 private:
     float _ceiling;
     float _release;
-    std::atomic<float> _gain{1.0f};
+    float _maxGain;
+    std::atomic<float> _gain;
 };
 
 }  // namespace sl::frontend

@@ -40,8 +40,8 @@ std::vector<std::int16_t> mix(const SoundLimiter& limiter, int sounds, float lev
     return out;
 }
 
-TEST(SoundLimiter, AQuietMixPassesUntouched) {
-    SoundLimiter limiter(0.7f);
+TEST(SoundLimiter, AQuietMixPassesUntouchedWithoutHeadroom) {
+    SoundLimiter limiter(0.7f, 1.02f, 1.0f);
     std::vector<std::int16_t> block = tone(0.5f);
     const std::vector<std::int16_t> before = block;
     limiter.apply(block.data(), block.size());
@@ -50,9 +50,19 @@ TEST(SoundLimiter, AQuietMixPassesUntouched) {
     EXPECT_FLOAT_EQ(limiter.gain(), 1.0f);
 }
 
+TEST(SoundLimiter, EverySoundStartsWithHalfItsLevelOfHeadroom) {
+    SoundLimiter limiter;
+    EXPECT_FLOAT_EQ(limiter.gain(), 0.5f);
+    std::vector<std::int16_t> block = tone(0.8f);
+    limiter.apply(block.data(), block.size());
+    EXPECT_NEAR(peakOf(block), 0.4f, 1e-3f);
+    // Three such sounds at once, the first block of a fight, still stay under full scale.
+    EXPECT_LT(peakOf(mix(limiter, 3, 0.6f)), 0.95f);
+}
+
 TEST(SoundLimiter, ABigFightIsBroughtUnderTheCeilingAndNeverClipsAfterTheFirstBlock) {
     // Twelve loud sounds at once sum to six times full scale.
-    SoundLimiter limiter(0.7f);
+    SoundLimiter limiter(0.7f, 1.02f, 1.0f);
     for (int block = 0; block < 40; ++block) {
         const std::vector<std::int16_t> out = mix(limiter, 12, 0.5f);
         const float peak = peakOf(out);
@@ -66,7 +76,7 @@ TEST(SoundLimiter, ABigFightIsBroughtUnderTheCeilingAndNeverClipsAfterTheFirstBl
 }
 
 TEST(SoundLimiter, TheGainComesBackSlowlyOnceItIsQuiet) {
-    SoundLimiter limiter(0.7f, 1.02f);
+    SoundLimiter limiter(0.7f, 1.02f, 1.0f);
     std::vector<std::int16_t> loud = tone(1.0f);
     limiter.observe(loud.data(), loud.size());  // clamped: halved
     EXPECT_FLOAT_EQ(limiter.gain(), 0.5f);
@@ -75,11 +85,11 @@ TEST(SoundLimiter, TheGainComesBackSlowlyOnceItIsQuiet) {
     EXPECT_NEAR(limiter.gain(), 0.51f, 1e-4f) << "one step of release, not a jump";
     for (int i = 0; i < 200; ++i)
         limiter.observe(quiet.data(), quiet.size());
-    EXPECT_FLOAT_EQ(limiter.gain(), 1.0f) << "back to unity, never above";
+    EXPECT_FLOAT_EQ(limiter.gain(), 1.0f) << "back to its most, never above";
 }
 
 TEST(SoundLimiter, ReleaseStopsWhereTheLastBlockWouldHaveCrossedTheCeiling) {
-    SoundLimiter limiter(0.7f, 1.5f);
+    SoundLimiter limiter(0.7f, 1.5f, 1.0f);
     std::vector<std::int16_t> loud = tone(0.9f);
     limiter.observe(loud.data(), loud.size());
     const float g = limiter.gain();
