@@ -20,15 +20,14 @@ int mixerVolume(float volume) {
     return static_cast<int>(std::lround(v * MIX_MAX_VOLUME));
 }
 
-// Every sound is scaled by the limiter's gain before it is mixed; the mixed block then sets it.
-void limitChannel(int, void* stream, int length, void* limiter) {
-    static_cast<const SoundLimiter*>(limiter)->apply(static_cast<std::int16_t*>(stream),
-                                                     static_cast<std::size_t>(length) / 2);
+// Every sound goes into the mix scaled down; the mixed block is brought up and limited.
+void limitChannel(int, void* stream, int length, void*) {
+    SoundLimiter::apply(static_cast<std::int16_t*>(stream), static_cast<std::size_t>(length) / 2);
 }
 
-void observeMix(void* limiter, Uint8* stream, int length) {
-    static_cast<SoundLimiter*>(limiter)->observe(reinterpret_cast<const std::int16_t*>(stream),
-                                                 static_cast<std::size_t>(length) / 2);
+void limitMix(void* limiter, Uint8* stream, int length) {
+    auto* self = static_cast<AudioOutput*>(limiter);
+    self->limitMixed(reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(length) / 2);
 }
 
 }  // namespace
@@ -57,10 +56,11 @@ bool AudioOutput::open(const AudioOptions& options) {
     int actualFrequency = 0;
     Uint16 format = 0;
     Mix_QuerySpec(&actualFrequency, &format, &_deviceChannels);
+    _limiter = SoundLimiter(SoundLimiter().ceiling(), actualFrequency);
     const int channels = Mix_AllocateChannels(std::clamp(options.channels, 1, 256));
     _serials.assign(static_cast<std::size_t>(std::max(channels, 0)), 0);
     Mix_MasterVolume(mixerVolume(_masterVolume));
-    Mix_SetPostMix(observeMix, &_limiter);
+    Mix_SetPostMix(limitMix, this);
     _open = true;
     const char* driver = SDL_GetCurrentAudioDriver();
     _status = std::string("audio on ") + (driver != nullptr ? driver : "unknown driver");
@@ -129,6 +129,10 @@ Mix_Chunk* AudioOutput::clip(const std::string& name) {
     Mix_Chunk* chunk = Mix_LoadWAV(path.string().c_str());
     _clips.emplace(name, chunk);
     return chunk;
+}
+
+void AudioOutput::limitMixed(std::int16_t* samples, std::size_t count) {
+    _limiter.process(samples, count, _deviceChannels);
 }
 
 bool AudioOutput::preload(const std::string& name) {
@@ -219,7 +223,7 @@ SoundHandle AudioOutput::play(const std::string& name, const PlayParams& params)
     }
     applyMix(channel, params.volume, params.pan);
     // The mixer drops a channel's effects when its sound ends: each start registers anew.
-    Mix_RegisterEffect(channel, limitChannel, nullptr, &_limiter);
+    Mix_RegisterEffect(channel, limitChannel, nullptr, nullptr);
     if (Mix_PlayChannel(channel, chunk, params.loop ? -1 : 0) < 0) {
         return {};
     }

@@ -74,6 +74,8 @@ public:
 
     std::size_t pitchedCopies() const { return _pitched.size(); }
     const SoundLimiter& limiter() const { return _limiter; }
+    // The mixer's hook: the block it has just mixed, limited in place (audio thread).
+    void limitMixed(std::int16_t* samples, std::size_t count);
 
 private:
     struct Pitched {

@@ -2,47 +2,44 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace sl::frontend {
 
 namespace {
 
 constexpr float kFullScale = 32767.0f;
-constexpr float kClamped = 0.999f;  // a peak this high was cut off by the mixer
+constexpr float kReleaseSeconds = 0.1f;
 
 }  // namespace
 
-SoundLimiter::SoundLimiter(float ceiling, float releasePerBlock, float maxGain)
+SoundLimiter::SoundLimiter(float ceiling, int sampleRate)
     : _ceiling(std::clamp(ceiling, 0.05f, 1.0f)),
-      _release(std::max(releasePerBlock, 1.0f)),
-      _maxGain(std::clamp(maxGain, 1.0f / 64.0f, 1.0f)),
-      _gain(_maxGain) {}
+      // The gain closes 63 % of its gap to 1 in kReleaseSeconds.
+      _release(1.0f - std::exp(-1.0f / (kReleaseSeconds *
+                                        static_cast<float>(std::max(sampleRate, 1000))))) {}
 
-void SoundLimiter::apply(std::int16_t* samples, std::size_t count) const {
-    const float g = gain();
-    if (g >= 1.0f)
-        return;
+void SoundLimiter::apply(std::int16_t* samples, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i)
-        samples[i] = static_cast<std::int16_t>(std::lround(static_cast<float>(samples[i]) * g));
+        samples[i] =
+            static_cast<std::int16_t>(std::lround(static_cast<float>(samples[i]) * kIntoMix));
 }
 
-void SoundLimiter::observe(const std::int16_t* samples, std::size_t count) {
-    int peak = 0;
-    for (std::size_t i = 0; i < count; ++i)
-        peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
-    const float level = static_cast<float>(peak) / kFullScale;
-    float g = gain();
-    if (level >= kClamped) {
-        g *= 0.5f;
-    } else if (level > _ceiling) {
-        g *= _ceiling / level;
-    } else {
-        // Rise, but never so far that this block would have gone over the ceiling.
-        const float room = level > 0.0f ? g * _ceiling / level : 1.0f;
-        g = std::min({g * _release, room, _maxGain});
+void SoundLimiter::process(std::int16_t* samples, std::size_t count, int channels) {
+    const std::size_t step = static_cast<std::size_t>(std::max(channels, 1));
+    const float limit = _ceiling * kFullScale;
+    for (std::size_t frame = 0; frame + step <= count; frame += step) {
+        float level = 0.0f;
+        for (std::size_t c = 0; c < step; ++c)
+            level = std::max(level, std::abs(static_cast<float>(samples[frame + c]) * kMakeUp));
+        _gain += (1.0f - _gain) * _release;
+        if (level * _gain > limit)
+            _gain = limit / level;
+        for (std::size_t c = 0; c < step; ++c) {
+            const float out = static_cast<float>(samples[frame + c]) * kMakeUp * _gain;
+            samples[frame + c] =
+                static_cast<std::int16_t>(std::lround(std::clamp(out, -limit, limit)));
+        }
     }
-    _gain.store(std::clamp(g, 1.0f / 64.0f, _maxGain), std::memory_order_relaxed);
 }
 
 }  // namespace sl::frontend

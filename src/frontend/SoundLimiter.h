@@ -1,38 +1,36 @@
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
 namespace sl::frontend {
 
 // Keeps the sound mix below full scale. The mixer adds every playing sound and clamps the sum,
-// and a big fight plays dozens at once: each sound is scaled by a shared gain before it is mixed
-// (apply), and the mixed block is read afterwards (observe). A block that comes out louder than
-// the ceiling lowers the gain at once for the next one, by as much as it overshot; quieter blocks
-// let it rise back slowly towards its most, so the level does not pump. A block mixed right at
-// full scale was clamped, and the real sum was louder than what is read: the gain then halves.
-// The gain never goes above maxGain (half, by default): the mixer reads a block only after it
-// has mixed it, so the headroom is what keeps the first loud block of a fight from clipping.
+// and a big fight plays dozens at once. So each sound goes into the mix at an eighth of its level
+// (apply, a channel effect), which the mixer's sum does not overrun until dozens of loud sounds
+// coincide; the mixed block is then brought back up (to half the sounds' level, 6 dB under what
+// they would sum to unscaled) and limited sample by sample (process, after the mix): where the
+// level would pass the ceiling the gain drops at once to meet it, and it comes back smoothly
+// over about a tenth of a second. No sample leaves above the ceiling.
 class SoundLimiter {
 public:
-    explicit SoundLimiter(float ceiling = 0.7f, float releasePerBlock = 1.02f,
-                          float maxGain = 0.5f);
+    static constexpr float kIntoMix = 1.0f / 8.0f;
+    static constexpr float kMakeUp = 4.0f;
 
-    float gain() const { return _gain.load(std::memory_order_relaxed); }
+    explicit SoundLimiter(float ceiling = 0.9f, int sampleRate = 44100);
+
     float ceiling() const { return _ceiling; }
-    float maxGain() const { return _maxGain; }
+    float gain() const { return _gain; }  // the limiter's own, 1 while nothing is limited
 
-    // One sound's block before it is mixed, scaled by the current gain.
-    void apply(std::int16_t* samples, std::size_t count) const;
-    // The mixed block: sets the gain for the blocks that follow.
-    void observe(const std::int16_t* samples, std::size_t count);
+    // One sound's block before it is mixed.
+    static void apply(std::int16_t* samples, std::size_t count);
+    // The mixed block, interleaved by `channels`, brought up and limited in place.
+    void process(std::int16_t* samples, std::size_t count, int channels);
 
 private:
     float _ceiling;
-    float _release;
-    float _maxGain;
-    std::atomic<float> _gain;
+    float _release;  // per sample frame, towards 1
+    float _gain = 1.0f;
 };
 
 }  // namespace sl::frontend

@@ -11,10 +11,13 @@
 namespace sl::frontend {
 namespace {
 
-std::vector<std::int16_t> tone(float level, std::size_t count = 2048) {
-    std::vector<std::int16_t> out(count);
-    for (std::size_t i = 0; i < count; ++i)
-        out[i] = static_cast<std::int16_t>(std::lround(level * 32767.0f * std::sin(0.05f * i)));
+std::vector<std::int16_t> tone(float level, std::size_t frames = 4096) {
+    std::vector<std::int16_t> out(frames * 2);
+    for (std::size_t i = 0; i < frames; ++i) {
+        const auto v =
+            static_cast<std::int16_t>(std::lround(level * 32767.0f * std::sin(0.05f * i)));
+        out[2 * i] = out[2 * i + 1] = v;
+    }
     return out;
 }
 
@@ -25,79 +28,58 @@ float peakOf(const std::vector<std::int16_t>& samples) {
     return static_cast<float>(peak) / 32767.0f;
 }
 
-// What the mixer does with sounds scaled by the limiter: their sum, clamped to full scale.
-std::vector<std::int16_t> mix(const SoundLimiter& limiter, int sounds, float level) {
-    std::vector<int> sum(2048, 0);
+// What the mixer does: each sound scaled on its way in, their sum clamped to full scale, then
+// the limiter on the mixed block.
+std::vector<std::int16_t> mix(SoundLimiter& limiter, int sounds, float level) {
+    const std::vector<std::int16_t> one = tone(level);
+    std::vector<int> sum(one.size(), 0);
     for (int s = 0; s < sounds; ++s) {
-        std::vector<std::int16_t> one = tone(level);
-        limiter.apply(one.data(), one.size());
-        for (std::size_t i = 0; i < one.size(); ++i)
-            sum[i] += one[i];
+        std::vector<std::int16_t> copy = one;
+        SoundLimiter::apply(copy.data(), copy.size());
+        for (std::size_t i = 0; i < copy.size(); ++i)
+            sum[i] += copy[i];
     }
     std::vector<std::int16_t> out(sum.size());
     for (std::size_t i = 0; i < sum.size(); ++i)
         out[i] = static_cast<std::int16_t>(std::clamp(sum[i], -32768, 32767));
+    limiter.process(out.data(), out.size(), 2);
     return out;
 }
 
-TEST(SoundLimiter, AQuietMixPassesUntouchedWithoutHeadroom) {
-    SoundLimiter limiter(0.7f, 1.02f, 1.0f);
-    std::vector<std::int16_t> block = tone(0.5f);
-    const std::vector<std::int16_t> before = block;
-    limiter.apply(block.data(), block.size());
-    EXPECT_EQ(block, before);
-    limiter.observe(block.data(), block.size());
+TEST(SoundLimiter, OneSoundComesOutAtHalfItsLevelUntouched) {
+    SoundLimiter limiter(0.9f);
+    const std::vector<std::int16_t> out = mix(limiter, 1, 0.8f);
+    EXPECT_NEAR(peakOf(out), 0.4f, 2e-3f);
     EXPECT_FLOAT_EQ(limiter.gain(), 1.0f);
 }
 
-TEST(SoundLimiter, EverySoundStartsWithHalfItsLevelOfHeadroom) {
-    SoundLimiter limiter;
-    EXPECT_FLOAT_EQ(limiter.gain(), 0.5f);
-    std::vector<std::int16_t> block = tone(0.8f);
-    limiter.apply(block.data(), block.size());
-    EXPECT_NEAR(peakOf(block), 0.4f, 1e-3f);
-    // Three such sounds at once, the first block of a fight, still stay under full scale.
-    EXPECT_LT(peakOf(mix(limiter, 3, 0.6f)), 0.95f);
-}
-
-TEST(SoundLimiter, ABigFightIsBroughtUnderTheCeilingAndNeverClipsAfterTheFirstBlock) {
-    // Twelve loud sounds at once sum to six times full scale.
-    SoundLimiter limiter(0.7f, 1.02f, 1.0f);
-    for (int block = 0; block < 40; ++block) {
-        const std::vector<std::int16_t> out = mix(limiter, 12, 0.5f);
-        const float peak = peakOf(out);
-        if (block >= 4) {
-            EXPECT_LE(peak, 0.7f + 1e-3f) << "block " << block;
-            EXPECT_LT(peak, 0.999f) << "no sample at full scale";
+TEST(SoundLimiter, NoSampleOfABigFightPassesTheCeiling) {
+    struct Case {
+        int sounds;
+        float level;
+    };
+    for (const Case c : {Case{3, 0.6f}, Case{12, 0.5f}, Case{40, 1.0f}}) {
+        SoundLimiter limiter(0.9f);
+        for (int block = 0; block < 5; ++block) {
+            const std::vector<std::int16_t> out = mix(limiter, c.sounds, c.level);
+            EXPECT_LE(peakOf(out), 0.9f + 1e-4f) << c.sounds << " sounds, block " << block;
         }
-        limiter.observe(out.data(), out.size());
+        EXPECT_LT(limiter.gain(), 1.0f) << c.sounds << " sounds are limited";
     }
-    EXPECT_LT(limiter.gain(), 0.2f);
 }
 
-TEST(SoundLimiter, TheGainComesBackSlowlyOnceItIsQuiet) {
-    SoundLimiter limiter(0.7f, 1.02f, 1.0f);
-    std::vector<std::int16_t> loud = tone(1.0f);
-    limiter.observe(loud.data(), loud.size());  // clamped: halved
-    EXPECT_FLOAT_EQ(limiter.gain(), 0.5f);
-    std::vector<std::int16_t> quiet = tone(0.05f);
-    limiter.observe(quiet.data(), quiet.size());
-    EXPECT_NEAR(limiter.gain(), 0.51f, 1e-4f) << "one step of release, not a jump";
-    for (int i = 0; i < 200; ++i)
-        limiter.observe(quiet.data(), quiet.size());
-    EXPECT_FLOAT_EQ(limiter.gain(), 1.0f) << "back to its most, never above";
-}
-
-TEST(SoundLimiter, ReleaseStopsWhereTheLastBlockWouldHaveCrossedTheCeiling) {
-    SoundLimiter limiter(0.7f, 1.5f, 1.0f);
-    std::vector<std::int16_t> loud = tone(0.9f);
-    limiter.observe(loud.data(), loud.size());
-    const float g = limiter.gain();
-    EXPECT_NEAR(g, 0.7f / 0.9f, 1e-3f);
-    // The next block comes out at 0.6 with that gain: the sound alone was at 0.6 / g.
-    std::vector<std::int16_t> next = tone(0.6f);
-    limiter.observe(next.data(), next.size());
-    EXPECT_NEAR(limiter.gain(), g * 0.7f / 0.6f, 1e-3f);
+TEST(SoundLimiter, TheGainComesBackWithinAFewTenthsOfASecond) {
+    SoundLimiter limiter(0.9f, 44100);
+    mix(limiter, 12, 0.8f);
+    const float limited = limiter.gain();
+    ASSERT_LT(limited, 0.5f);
+    std::vector<std::int16_t> silence(4410 * 2, 0);  // 0.1 s
+    limiter.process(silence.data(), silence.size(), 2);
+    EXPECT_GT(limiter.gain(), limited) << "rising";
+    EXPECT_LT(limiter.gain(), 0.9f) << "not at once";
+    for (int i = 0; i < 10; ++i)
+        limiter.process(silence.data(), silence.size(), 2);
+    EXPECT_NEAR(limiter.gain(), 1.0f, 1e-3f);
 }
 
 }  // namespace
