@@ -190,14 +190,10 @@ void Manager::awake() {
     else
         w.log().warning("Manager: no objective for mission \"" + record.prefsUniqueName() +
                         "\"; the scene's own is played");
-    const float opponentGold = objective && objective->opponentStartGold
-                                   ? *objective->opponentStartGold
-                                   : float(record.OpponentStartGold());
 
     createScenery();
     if (GameObject* castle = enemyCastle_.get()) {
         if (EnemySpawner* spawner = castle->getComponentInChildren<EnemySpawner>(true)) {
-            spawner->startGold = opponentGold;
             if (objective) {
                 if (!objective->opponentUnits.empty())
                     spawner->_unitTypes = objective->opponentUnits;
@@ -335,14 +331,6 @@ void Manager::update() {
         if (CharacterManager* production = CharacterManager::Instance.get())
             production->AddGold(w.random().range(5, 10), false);
         _addGoldTimer = float(w.random().range(5, 11));
-    }
-    // The opponent gets the same while none of its miners digs, so a beaten opponent still
-    // sends units now and then and a kill objective stays within reach.
-    _opponentGoldTimer -= dt;
-    if (_opponentGoldTimer < 0 && GameModel::EnemyGoldCollectors &&
-        GameModel::EnemyGoldCollectors->empty()) {
-        EnemySpawner::Gold += float(w.random().range(5, 10));
-        _opponentGoldTimer = float(w.random().range(5, 11));
     }
 
     GetCastleStrength();

@@ -121,7 +121,6 @@ private:
     bool isFirstMission() const;
 
     float _addGoldTimer = kFirstTrickleSeconds;
-    float _opponentGoldTimer = kFirstTrickleSeconds;
     bool _showedVictory = false;
     bool _showedDefeat = false;
     bool _setGameUIAfterAlpha = false;

@@ -82,7 +82,7 @@ bool check(const nlohmann::json& j, const CampaignFile& file, LoadContext& ctx) 
                                               : std::nullopt,
                   plan.opponentMinGoldMiners ? std::optional<float>(*plan.opponentMinGoldMiners)
                                              : std::nullopt,
-                  plan.enemyCastleLives, plan.opponentStartGold}) {
+                  plan.enemyCastleLives}) {
                 if (amount && !inRange(*amount))
                     return ctx.fail("expected numbers from 0 to 1000000");
             }

@@ -21,8 +21,7 @@ struct MissionPlan {
     std::optional<float> opponentBuildAddMax;
     std::optional<std::int32_t> opponentAttackInterval;
     std::optional<std::int32_t> opponentMinGoldMiners;
-    std::optional<float> enemyCastleLives;   // every enemy castle piece gets this many
-    std::optional<float> opponentStartGold;  // instead of the record's
+    std::optional<float> enemyCastleLives;  // every enemy castle piece gets this many
 
     static void reflect(RecordBuilder<MissionPlan>& r) {
         r.field("destroyCastle", &MissionPlan::destroyCastle)
@@ -33,8 +32,7 @@ struct MissionPlan {
             .field("opponentBuildAddMax", &MissionPlan::opponentBuildAddMax)
             .field("opponentAttackInterval", &MissionPlan::opponentAttackInterval)
             .field("opponentMinGoldMiners", &MissionPlan::opponentMinGoldMiners)
-            .field("enemyCastleLives", &MissionPlan::enemyCastleLives)
-            .field("opponentStartGold", &MissionPlan::opponentStartGold);
+            .field("enemyCastleLives", &MissionPlan::enemyCastleLives);
     }
 };
 

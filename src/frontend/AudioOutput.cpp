@@ -39,7 +39,9 @@ AudioOutput::~AudioOutput() {
 bool AudioOutput::open(const AudioOptions& options) {
     close();
     _options = options;
+    _quiet.emplace();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        _quiet.reset();
         _status = std::string("no audio, sounds are off: ") + SDL_GetError();
         return false;
     }
@@ -51,6 +53,7 @@ bool AudioOutput::open(const AudioOptions& options) {
         _status = std::string("no audio device, sounds are off: ") + Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         _audioStarted = false;
+        _quiet.reset();
         return false;
     }
     int actualFrequency = 0;
@@ -89,6 +92,7 @@ void AudioOutput::close() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         _audioStarted = false;
     }
+    _quiet.reset();
 }
 
 bool AudioOutput::validName(const std::string& name) {

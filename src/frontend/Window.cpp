@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "frontend/GlApi.h"
+#include "frontend/LaunchClock.h"
 
 #include <algorithm>
 #include <chrono>
@@ -174,6 +175,10 @@ void Window::present() {
         return;
     }
     SDL_GL_SwapWindow(_window);
+    if (!_presented) {
+        _presented = true;
+        _firstFrameAfterLaunch = LaunchClock::secondsSinceLaunch();
+    }
     const auto wait = _limiter.delayAfterFrame(FrameLimiter::Clock::now());
     if (wait > FrameLimiter::Clock::duration::zero()) {
         std::this_thread::sleep_for(wait);

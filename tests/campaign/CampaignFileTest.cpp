@@ -35,7 +35,7 @@ const char* const kFirst =
         "starsToUnlock": 0, "missionText": "Go", "playerAvailableUnitTypes": 4,
         "playerStartGold": 250, "showUnitActionsDarkBackground": true, "opponentStartGold": 400,
         "mission": {"destroyCastle": false, "killEnemies": 5, "opponentUnits": ["Goblin"],
-                    "enemyCastleLives": 250, "opponentStartGold": 900}})";
+                    "enemyCastleLives": 250}})";
 
 TEST(CampaignFileText, ReadsZonesLocationsAndTheirPlans) {
     CampaignFile file;
@@ -56,7 +56,6 @@ TEST(CampaignFileText, ReadsZonesLocationsAndTheirPlans) {
     EXPECT_EQ(first->mission->killEnemies, 5);
     EXPECT_EQ(first->mission->opponentUnits, std::vector<UnitTypes>{UnitTypes::Goblin});
     EXPECT_EQ(first->mission->enemyCastleLives, 250.0f);
-    EXPECT_EQ(first->mission->opponentStartGold, 900.0f);
     const CampaignFile::Location* other = file.find("1_0");
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(other->record().OpponentStartGold(), LocationInfo::kDefaultOpponentStartGold);
@@ -99,6 +98,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "/mission: expected numbers"},
         BadCase{"unknown field", withMission(R"({"killEnemies": 3, "speed": 2})"),
                 "/mission/speed: unknown field"},
+        BadCase{"a bank for the opponent, which starts every battle with 100",
+                withMission(R"({"opponentStartGold": 900})"),
+                "/mission/opponentStartGold: unknown field"},
         BadCase{"min above max",
                 withMission(R"({"opponentBuildAddMin": 9, "opponentBuildAddMax": 2})"),
                 "\"opponentBuildAddMin\" is above"},

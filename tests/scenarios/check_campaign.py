@@ -130,6 +130,10 @@ def check_castle_settings(game, scripts, work):
     opened = run.snapshot("open")
     expect(opened["timeScale"] == 0 and active(opened, "Settings menu"), opened)
     expect(active(opened, "General panel") and not active(opened, "Music panel"), opened["objects"])
+    # The settings screen names the build, as the trace's first line does.
+    build = run.kind("version")[0]
+    expect(opened["texts"]["Version label"] ==
+           "Siegeline %s (%s)" % (build["version"], build["commit"]), opened["texts"])
     expect(run.snapshot("held")["time"] == opened["time"], "the battle is paused")
     music = run.snapshot("music")["objects"]
     expect([music[k]["active"] for k in ["General panel", "Music panel", "Lighting panel",
@@ -141,6 +145,16 @@ def check_castle_settings(game, scripts, work):
     expect(closed["timeScale"] == 1 and not active(closed, "Settings menu"), closed)
     expect([s["name"] for s in run.kind("scene")] == ["Castle", "Map"], run.kind("scene"))
     expect(active(run.snapshot("map"), "Mission 0_0"), "back on the map")
+
+
+def check_castle_press(game, scripts, work):
+    # A scripted press is a finger tap on the button: the swipe camera sees no drag in it.
+    run = Run(game, scripts, work, "castle-press", "--mission", "0_1", "--scene", "Castle",
+              *completed("0_0"), script="castle_press.jsonl")
+    ran_clean(run)
+    before = run.snapshot("before")["objects"]["Camera rig"]["pos"]
+    after = run.snapshot("after")["objects"]["Camera rig"]["pos"]
+    expect(before == after, "the camera rig moved from %s to %s" % (before, after))
 
 
 def check_castle_tutorial(game, scripts, work):
