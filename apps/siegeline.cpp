@@ -1,11 +1,13 @@
 // The game. `siegeline --headless` plays it without a window (see README, "Headless runner").
 
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "runner/Launcher.h"
 #include "runner/RunnerOptions.h"
+#include "session/SessionPlay.h"
 
 #ifdef SIEGELINE_HAS_FRONTEND
 #include "frontend/WindowedGame.h"
@@ -15,7 +17,15 @@ namespace {
 
 int runWindowed(const sl::RunnerOptions& options) {
 #ifdef SIEGELINE_HAS_FRONTEND
-    return sl::frontend::WindowedGame::main(options, std::cout, std::cerr);
+    sl::frontend::WindowedGameOptions window;
+    window.assetsDir = options.assetsDir;
+    window.screenshotPath = options.screenshotPath;
+    window.screenshotAt = options.screenshotAt;
+    // An answer given on the command line is the runner's to give.
+    window.exitDialog = !options.sdkExitAnswer;
+    return sl::Launcher::windowed(options, std::cerr, [&](sl::SessionPlay& game) {
+        return sl::frontend::WindowedGame::main(window, game, std::cerr);
+    });
 #else
     (void)options;
     std::cerr << "siegeline: this build has no window (SDL2 was not found); run with --headless\n";
@@ -26,6 +36,9 @@ int runWindowed(const sl::RunnerOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file grown past the process's size limit then fails its write, which every save reports
+    // as it does a full disk, instead of the signal ending the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> args(argv + 1, argv + argc);
     return sl::Launcher::main(args, std::cout, std::cerr, runWindowed);
 }
