@@ -72,9 +72,9 @@ std::string WindowedGame::assetFolder(const std::string& name) const {
 bool WindowedGame::open(std::string& error) {
     WindowOptions options;
     options.title = BuildInfo::line();
-    if (_options.windowWidth > 0 && _options.windowHeight > 0) {
-        options.width = _options.windowWidth;
-        options.height = _options.windowHeight;
+    if (_options.width > 0 && _options.height > 0) {
+        options.width = _options.width;
+        options.height = _options.height;
     }
     if (!_window.open(options, error)) {
         return false;
