@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +25,9 @@
 #include "model/GameEvent.h"
 #include "model/GameModel.h"
 #include "presentation/HUDFPS.h"
+#include "runner/RunnerOptions.h"
+#include "runner/ScenarioRunner.h"
+#include "runner/TraceWriter.h"
 #include "units/Character.h"
 #include "units/TargetSearchSystem.h"
 
@@ -53,7 +58,24 @@ double heapBytes() {
 class FormationBattle {
 public:
     FormationBattle(int perSide, sl::TargetSearch search)
-        : world_(sl::WorldOptions{SIEGELINE_ASSETS_DIR, 7}) {
+        : owned_(std::make_unique<sl::World>(sl::WorldOptions{SIEGELINE_ASSETS_DIR, 7})),
+          world_(*owned_) {
+        build(perSide, search);
+    }
+    // In a world made elsewhere (a game session's).
+    FormationBattle(sl::World& world, int perSide, sl::TargetSearch search) : world_(world) {
+        build(perSide, search);
+    }
+
+    sl::World& world() { return world_; }
+    double bytesPerUnit() const { return bytesPerUnit_; }
+    std::size_t alive(bool enemy) const {
+        const auto& list = enemy ? sl::GameModel::EnemyAllUnits : sl::GameModel::PlayerAllUnits;
+        return list ? list->size() : 0;
+    }
+
+private:
+    void build(int perSide, sl::TargetSearch search) {
         sl::World::Scope scope(world_);
         // No frame-rate meter runs here (fps stays 0): wizards never summon, so the armies keep
         // their size.
@@ -96,16 +118,35 @@ public:
         bytesPerUnit_ = (heapBytes() - before) / (2.0 * perSide);
     }
 
-    sl::World& world() { return world_; }
-    double bytesPerUnit() const { return bytesPerUnit_; }
-    std::size_t alive(bool enemy) const {
-        const auto& list = enemy ? sl::GameModel::EnemyAllUnits : sl::GameModel::PlayerAllUnits;
-        return list ? list->size() : 0;
-    }
+    std::unique_ptr<sl::World> owned_;
+    sl::World& world_;
+    double bytesPerUnit_ = 0;
+};
+
+// The same battle as the game plays it: in the world of the runner's game session, stepped by
+// the session's frames with the runner's trace (formatted, then dropped) and its log listener
+// taking every line, debug lines included.
+class ProductBattle {
+public:
+    explicit ProductBattle(int perSide)
+        : runner_(options(), trace_, std::cerr),
+          battle_(runner_.world(), perSide, sl::TargetSearch::Indexed) {}
+    sl::World& world() { return runner_.world(); }
+    void step() { runner_.session().frame(); }
 
 private:
-    sl::World world_;
-    double bytesPerUnit_ = 0;
+    static sl::RunnerOptions options() {
+        sl::RunnerOptions o;
+        o.headless = true;
+        o.seed = 7;
+        o.prefsPath = "";  // in memory
+        o.assetsDir = SIEGELINE_ASSETS_DIR;
+        return o;
+    }
+    std::ofstream discard_;  // never opened
+    sl::TraceWriter trace_{discard_};
+    sl::ScenarioRunner runner_;
+    FormationBattle battle_;
 };
 
 sl::TargetSearch searchOf(const benchmark::State& state) {
@@ -272,11 +313,22 @@ double timedPeriod(sl::World& world) {
            kScanPeriod;
 }
 
+double timedPeriod(ProductBattle& battle) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kScanPeriod; ++i)
+        battle.step();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+               .count() /
+           kScanPeriod;
+}
+
 // bench_battle --table [sizes per side, comma separated] [repetitions] [workers, default all]:
 // for each size one battle,
 // stepped in turns of a scan period with one worker pinned to one core, with one worker on all
 // cores (the path without sharing), with every core's worker, and (without a number of workers
-// given) with the pool left to use the processors the machine has idle; the median of each.
+// given) with the pool left to use the processors the machine has idle; then the same battle
+// through the game's own path (ProductBattle) with one worker and with every core's; the median
+// of each.
 int stepTable(const std::vector<int>& sizes, int repetitions, unsigned workers) {
     const unsigned machine = workers > 0 ? workers : sl::WorkerPool::machineWorkers();
     std::printf("formation battle step (indexed search), median of %d scan periods of %d steps\n",
@@ -284,9 +336,9 @@ int stepTable(const std::vector<int>& sizes, int repetitions, unsigned workers) 
     std::printf(
         "| per side | 1 core, 1 worker | %u cores, 1 worker | %u cores, %u workers | "
         "speed-up | %u cores, as many as idle | threads used | steps per second, "
-        "fastest |\n",
-        machine, machine, machine, machine);
-    std::printf("|---|---|---|---|---|---|---|---|\n");
+        "fastest | game path, 1 worker | game path, %u workers | bytes a unit |\n",
+        machine, machine, machine, machine, machine);
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (int perSide : sizes) {
         FormationBattle battle(perSide, sl::TargetSearch::Indexed);
         sl::World& world = battle.world();
@@ -311,9 +363,24 @@ int stepTable(const std::vector<int>& sizes, int repetitions, unsigned workers) 
         const double b = median(oneWorker);
         const double c = median(shared);
         const double d = adapted.empty() ? c : median(adapted);
-        std::printf("| %d | %.2f ms | %.2f ms | %.2f ms | %.2fx | %.2f ms | %.0f | %.0f |\n",
-                    perSide, a, b, c, b / c, d, used.empty() ? machine : median(used),
-                    1000.0 / std::min({b, c, d}));
+        const double bytes = battle.bytesPerUnit();
+        std::vector<double> productOne, productAll;
+        {
+            ProductBattle product(perSide);
+            sl::WorkerPool& productPool = product.world().system<sl::WorkerPool>();
+            for (int r = 0; r < repetitions; ++r) {
+                productPool.setWorkers(1);
+                productOne.push_back(timedPeriod(product));
+                productPool.setWorkers(machine);
+                productAll.push_back(timedPeriod(product));
+            }
+        }
+        std::printf(
+            "| %d | %.2f ms | %.2f ms | %.2f ms | %.2fx | %.2f ms | %.0f | %.0f | %.2f ms | %.2f "
+            "ms "
+            "| %.0f |\n",
+            perSide, a, b, c, b / c, d, used.empty() ? machine : median(used),
+            1000.0 / std::min({b, c, d}), median(productOne), median(productAll), bytes);
         std::fflush(stdout);
     }
     return 0;
