@@ -21,6 +21,9 @@ int runWindowed(const sl::RunnerOptions& options) {
     window.assetsDir = options.assetsDir;
     window.screenshotPath = options.screenshotPath;
     window.screenshotAt = options.screenshotAt;
+    window.layoutPath = options.layoutPath;
+    window.width = options.windowWidth;
+    window.height = options.windowHeight;
     // An answer given on the command line is the runner's to give.
     window.exitDialog = !options.sdkExitAnswer;
     return sl::Launcher::windowed(options, std::cerr, [&](sl::SessionPlay& game) {

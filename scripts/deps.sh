@@ -5,6 +5,8 @@ pkgs=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev googletest libb
       libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libenet-dev libglm-dev nlohmann-json3-dev
       libgl-dev libgl1-mesa-dri libglx-mesa0 xvfb xauth fonts-dejavu-core libpng-dev python3 clang libclang-rt-dev
       libasound2-dev zlib1g-dev
+      # The music is rendered at build time with this synthesiser and soundfont (MIT licence).
+      fluidsynth fluid-soundfont-gm
       # The Debian package: its library dependencies, its checks and its metadata's.
       dpkg-dev lintian desktop-file-utils appstream)
 missing=()

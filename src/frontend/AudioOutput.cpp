@@ -20,6 +20,16 @@ int mixerVolume(float volume) {
     return static_cast<int>(std::lround(v * MIX_MAX_VOLUME));
 }
 
+// Every sound goes into the mix scaled down; the mixed block is brought up and limited.
+void limitChannel(int, void* stream, int length, void*) {
+    SoundLimiter::apply(static_cast<std::int16_t*>(stream), static_cast<std::size_t>(length) / 2);
+}
+
+void limitMix(void* limiter, Uint8* stream, int length) {
+    auto* self = static_cast<AudioOutput*>(limiter);
+    self->limitMixed(reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(length) / 2);
+}
+
 }  // namespace
 
 AudioOutput::~AudioOutput() {
@@ -49,9 +59,11 @@ bool AudioOutput::open(const AudioOptions& options) {
     int actualFrequency = 0;
     Uint16 format = 0;
     Mix_QuerySpec(&actualFrequency, &format, &_deviceChannels);
+    _limiter = SoundLimiter(SoundLimiter().ceiling(), actualFrequency);
     const int channels = Mix_AllocateChannels(std::clamp(options.channels, 1, 256));
     _serials.assign(static_cast<std::size_t>(std::max(channels, 0)), 0);
     Mix_MasterVolume(mixerVolume(_masterVolume));
+    Mix_SetPostMix(limitMix, this);
     _open = true;
     const char* driver = SDL_GetCurrentAudioDriver();
     _status = std::string("audio on ") + (driver != nullptr ? driver : "unknown driver");
@@ -61,6 +73,7 @@ bool AudioOutput::open(const AudioOptions& options) {
 void AudioOutput::close() {
     if (_open) {
         Mix_HaltChannel(-1);
+        Mix_SetPostMix(nullptr, nullptr);
         for (auto& [key, p] : _pitched) {
             Mix_FreeChunk(p.chunk);
         }
@@ -112,11 +125,18 @@ Mix_Chunk* AudioOutput::clip(const std::string& name) {
     if (const auto it = _clips.find(name); it != _clips.end()) {
         return it->second;
     }
-    const std::string path =
-        (std::filesystem::path(_options.soundDirectory) / (name + ".wav")).string();
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    std::filesystem::path path = std::filesystem::path(_options.soundDirectory) / (name + ".wav");
+    std::error_code ec;
+    if (!_options.musicDirectory.empty() && !std::filesystem::exists(path, ec)) {
+        path = std::filesystem::path(_options.musicDirectory) / (name + ".wav");
+    }
+    Mix_Chunk* chunk = Mix_LoadWAV(path.string().c_str());
     _clips.emplace(name, chunk);
     return chunk;
+}
+
+void AudioOutput::limitMixed(std::int16_t* samples, std::size_t count) {
+    _limiter.process(samples, count, _deviceChannels);
 }
 
 bool AudioOutput::preload(const std::string& name) {
@@ -206,6 +226,8 @@ SoundHandle AudioOutput::play(const std::string& name, const PlayParams& params)
         return {};  // every channel busy: drop this one rather than cut another
     }
     applyMix(channel, params.volume, params.pan);
+    // The mixer drops a channel's effects when its sound ends: each start registers anew.
+    Mix_RegisterEffect(channel, limitChannel, nullptr, nullptr);
     if (Mix_PlayChannel(channel, chunk, params.loop ? -1 : 0) < 0) {
         return {};
     }
@@ -245,6 +267,7 @@ void AudioOutput::stop(SoundHandle handle) {
 void AudioOutput::stopAll() {
     if (_open) {
         Mix_HaltChannel(-1);
+        Mix_SetPostMix(nullptr, nullptr);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frontend/QuietAlsa.h"
+#include "frontend/SoundLimiter.h"
 
 struct Mix_Chunk;
 
@@ -18,6 +19,9 @@ struct AudioOptions {
     int frequency = 44100;
     int channels = 32;  // sounds that can play at once
     int bufferSamples = 1024;
+    // The music rendered at build time, <name>.wav, for names not in soundDirectory (may be
+    // absent: no music then).
+    std::string musicDirectory = {};
 };
 
 struct PlayParams {
@@ -71,6 +75,9 @@ public:
     float masterVolume() const { return _masterVolume; }
 
     std::size_t pitchedCopies() const { return _pitched.size(); }
+    const SoundLimiter& limiter() const { return _limiter; }
+    // The mixer's hook: the block it has just mixed, limited in place (audio thread).
+    void limitMixed(std::int16_t* samples, std::size_t count);
 
 private:
     struct Pitched {
@@ -97,6 +104,7 @@ private:
     std::map<std::pair<std::string, int>, Pitched> _pitched;
     std::vector<std::uint32_t> _serials;
     std::uint64_t _plays = 0;
+    SoundLimiter _limiter;
 };
 
 }  // namespace sl::frontend

@@ -19,6 +19,7 @@
 #include "engine/NavigationSystem.h"
 #include "engine/World.h"
 #include "frontend/KeyNames.h"
+#include "frontend/LayoutReport.h"
 #include "frontend/MixerAudioBackend.h"
 #include "frontend/PngFile.h"
 #include "frontend/Screenshot.h"
@@ -71,6 +72,10 @@ std::string WindowedGame::assetFolder(const std::string& name) const {
 bool WindowedGame::open(std::string& error) {
     WindowOptions options;
     options.title = BuildInfo::line();
+    if (_options.width > 0 && _options.height > 0) {
+        options.width = _options.width;
+        options.height = _options.height;
+    }
     if (!_window.open(options, error)) {
         return false;
     }
@@ -80,6 +85,7 @@ bool WindowedGame::open(std::string& error) {
     }
     AudioOptions audio;
     audio.soundDirectory = assetFolder("sounds");
+    audio.musicDirectory = SIEGELINE_MUSIC_DIR;
     if (_audio.open(audio)) {  // no sound device is no error: the game plays silently
         _audio.preloadAll();   // read now rather than in the middle of a battle
     } else {
@@ -270,6 +276,11 @@ void WindowedGame::takeScreenshot(World& world) {
                          error)) {
         _screenshotTaken = true;
         world.log().info("window: saved " + _options.screenshotPath);
+        if (!_options.layoutPath.empty() &&
+            !LayoutReport::save(world, world.system<EventSystem>().drawList(world),
+                                _window.viewport(), _renderer.text(), _options.layoutPath, error)) {
+            _screenshotError = error;
+        }
     } else {
         _screenshotError = "cannot save the screenshot: " + error;
     }

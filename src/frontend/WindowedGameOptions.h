@@ -11,6 +11,11 @@ struct WindowedGameOptions {
     // A PNG of the window after screenshotAt seconds of game time, then exit.
     std::string screenshotPath;  // empty: none
     std::optional<double> screenshotAt;
+    // With the screenshot, what the interface shows then, as JSON (empty: none).
+    std::string layoutPath;
+    // The window's size in logical pixels (0: the default).
+    int width = 0;
+    int height = 0;
     // The publisher SDK's exit question is asked in a dialog (unless answered by a flag).
     bool exitDialog = true;
 };

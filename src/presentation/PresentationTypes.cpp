@@ -4,6 +4,7 @@
 #include "presentation/AmbientLightSettings.h"
 #include "presentation/CamController.h"
 #include "presentation/CameraControl.h"
+#include "presentation/CardName.h"
 #include "presentation/CloudsControl.h"
 #include "presentation/DeleteParticles.h"
 #include "presentation/DestroyAfterTime.h"
@@ -13,6 +14,7 @@
 #include "presentation/GameSounds.h"
 #include "presentation/HUDFPS.h"
 #include "presentation/Inertia.h"
+#include "presentation/MinimapView.h"
 #include "presentation/MoveCamera.h"
 #include "presentation/MoveTransform.h"
 #include "presentation/MoveTransformForward.h"
@@ -22,6 +24,7 @@
 #include "presentation/SetAnimatorAnimationSpeed.h"
 #include "presentation/SetEnemyHouseGameImage.h"
 #include "presentation/SetFogNBackground.h"
+#include "presentation/SideTint.h"
 #include "presentation/SimpleRotation.h"
 #include "presentation/SmoothCameraOrbit.h"
 #include "presentation/SoundsGroup.h"
@@ -36,6 +39,9 @@ void registerPresentationTypes(TypeRegistry& types) {
     types.add<PlayerCastleVisuals>();
     types.add<EnemyCastleVisuals>();
     types.add<SceneVisuals>();
+    types.add<SideTint>();
+    types.add<CardName>();
+    types.add<MinimapView>();
     types.add<HUDFPS>();
     types.add<SoundsGroup>();
     types.add<GameSounds>();

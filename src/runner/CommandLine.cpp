@@ -38,6 +38,22 @@ bool parseSeconds(std::string_view text, double& out) {
     return parseNumber(text, out) && std::isfinite(out);
 }
 
+// "1024x768": a window size, neither side below what the interface can lay out nor absurd.
+bool parseSize(std::string_view text, int& width, int& height) {
+    const auto x = text.find('x');
+    if (x == std::string_view::npos)
+        return false;
+    int w = 0;
+    int h = 0;
+    if (!parseNumber(text.substr(0, x), w) || !parseNumber(text.substr(x + 1), h))
+        return false;
+    if (w < 320 || h < 320 || w > 7680 || h > 7680)
+        return false;
+    width = w;
+    height = h;
+    return true;
+}
+
 bool splitKeyValue(const std::string& text, std::string& key, std::string& value) {
     const auto eq = text.find('=');
     if (eq == std::string::npos || eq == 0)
@@ -223,6 +239,20 @@ bool CommandLine::parse(const std::vector<std::string>& args, RunnerOptions& opt
                 return false;
             }
             options.screenshotAt = seconds;
+        } else if (flag == "--layout") {
+            if (!value(options.layoutPath))
+                return false;
+            if (options.layoutPath.empty()) {
+                error = "--layout needs a file name";
+                return false;
+            }
+        } else if (flag == "--window") {
+            if (!value(text))
+                return false;
+            if (!parseSize(text, options.windowWidth, options.windowHeight)) {
+                error = "--window needs WIDTHxHEIGHT, each from 320 to 7680, not '" + text + "'";
+                return false;
+            }
         } else if (flag == "--host") {
             if (!value(text))
                 return false;
@@ -290,6 +320,14 @@ bool CommandLine::parse(const std::vector<std::string>& args, RunnerOptions& opt
         error = "--screenshot needs the window: leave out --headless";
         return false;
     }
+    if (!options.layoutPath.empty() && options.screenshotPath.empty()) {
+        error = "--layout needs --screenshot FILE: it is written at the screenshot";
+        return false;
+    }
+    if (options.headless && options.windowWidth > 0) {
+        error = "--window needs the window: leave out --headless";
+        return false;
+    }
     return true;
 }
 
@@ -316,7 +354,10 @@ std::string CommandLine::usage() {
            "  --mission Z_L           play that campaign location (first scene Castle unless\n"
            "                          --scene says otherwise)\n"
            "  --screenshot FILE       (window) save a PNG of the window, then exit\n"
-           "  --at S                  (window) take it after S seconds of game time (default 0)\n";
+           "  --at S                  (window) take it after S seconds of game time (default 0)\n"
+           "  --layout FILE           (window) with the screenshot, the interface's widgets as "
+           "JSON\n"
+           "  --window WxH            (window) its size in pixels (default 1280x720)\n";
 }
 
 }  // namespace sl

@@ -21,6 +21,11 @@ struct RunnerOptions : SessionOptions {
     // The window only: a PNG of the window after screenshotAt seconds of game time, then exit.
     std::string screenshotPath;  // empty: none
     std::optional<double> screenshotAt;
+    // The window only: what the interface shows at the screenshot, as JSON (empty: none).
+    std::string layoutPath;
+    // The window only: its size in logical pixels (0: the default).
+    int windowWidth = 0;
+    int windowHeight = 0;
 
     // Whether a windowed run needs the runner on top of the plain session: a script, a trace, the
     // autoplay bots, a time limit or an answer to the SDK's exit question.

@@ -73,6 +73,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadFlag{{"--screenshot", "a.png", "--at", "-1"}, "--at needs seconds"},
         BadFlag{{"--at", "2"}, "--at needs --screenshot FILE"},
         BadFlag{{"--headless", "--screenshot", "a.png"}, "--screenshot needs the window"},
+        BadFlag{{"--layout", "a.json"}, "--layout needs --screenshot FILE"},
+        BadFlag{{"--screenshot", "a.png", "--layout", ""}, "--layout needs a file name"},
+        BadFlag{{"--window", "640"}, "--window needs WIDTHxHEIGHT"},
+        BadFlag{{"--window", "640x"}, "--window needs WIDTHxHEIGHT"},
+        BadFlag{{"--window", "100x480"}, "each from 320 to 7680"},
+        BadFlag{{"--window", "640x99999"}, "each from 320 to 7680"},
+        BadFlag{{"--headless", "--window", "640x480"}, "--window needs the window"},
         BadFlag{{"--host"}, "--host needs a value"},
         BadFlag{{"--host", "0"}, "--host needs a port from 1 to 65535"},
         BadFlag{{"--host", "65536"}, "--host needs a port"},
@@ -86,6 +93,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadFlag{{"--headless", "--mission", "2_6"}, "--mission needs a campaign location"},
         BadFlag{{"--headless", "--mission", "4_0"}, "not '4_0'"},
         BadFlag{{"--headless", "--mission", "0-3"}, "--mission needs a campaign location"}));
+
+TEST(CommandLineTest, TheWindowSizeAndTheLayoutReport) {
+    RunnerOptions o;
+    std::string error;
+    ASSERT_TRUE(CommandLine::parse(
+        {"--window", "1024x768", "--screenshot", "a.png", "--layout", "a.json"}, o, error))
+        << error;
+    EXPECT_EQ(o.windowWidth, 1024);
+    EXPECT_EQ(o.windowHeight, 768);
+    EXPECT_EQ(o.layoutPath, "a.json");
+    RunnerOptions plain;
+    ASSERT_TRUE(CommandLine::parse({}, plain, error));
+    EXPECT_EQ(plain.windowWidth, 0) << "the window's own default";
+    EXPECT_TRUE(plain.layoutPath.empty());
+}
 
 TEST(CommandLineTest, HostAndJoinGoOnRealTime) {
     struct Case {

@@ -8,8 +8,8 @@ Regions are x0,y0,x1,y1 in pixels from the top left (x1, y1 excluded). Checks:
     busy:REGION                      both dark and bright pixels there (a panel with buttons)
     marked:REGION:GROUND:ROAD        a fifth of REGION differs from the ground and road colours
                                      (medians of the GROUND and ROAD regions): the grid is there
-    side:NAME:HUE:REGION:GROUND:ROAD at least 150 pixels of that hue (degrees) in REGION that are
-                                     neither ground nor road: a side's units
+    side:NAME:HUE:REGION:GROUND:ROAD[:MIN]  at least MIN (150) pixels of that hue (degrees) in
+                                     REGION that are neither ground nor road: a side's units
     noside:NAME:HUE:REGION:GROUND:ROAD  fewer than 50 such pixels: that side is not there
     hidden:REGION:REFERENCE          every pixel of REGION within 6 of the median of REFERENCE (a
                                      spot of the same widget with the plain field behind it):
@@ -72,6 +72,9 @@ def check(rows, check_text):
         limit = (1 - dim) * 255 + 12
         return (off < 15 and s > 0.5 and max(p) <= limit,
                 f"{p}: hue {h * 360:.0f}, brightest {max(p)} of at most {limit:.0f}")
+    least = 150
+    if kind == "side" and len(args) == 6:
+        least = int(args.pop())
     ground = median(region(rows, args[-2]))
     road = median(region(rows, args[-1]))
     if kind == "marked":
@@ -86,7 +89,7 @@ def check(rows, check_text):
             off = abs((h * 360 - hue + 180) % 360 - 180)
             if off < 15 and s > 0.5 and v > 0.25 and far(p, ground, 0.2) and far(p, road, 0.2):
                 count += 1
-        ok = count >= 150 if kind == "side" else count < 50
+        ok = count >= least if kind == "side" else count < 50
         return ok, f"{count} pixels of {name} (ground {ground}, road {road})"
     raise ValueError(f"unknown check {check_text}")
 

@@ -12,6 +12,13 @@ locked missions must all show. --keep copies these shots to DIR (docs/).
 Then every panel (set-up, battle, pause, victory, defeat, notice, consent) is shown over health
 bars held at fixed spots of the view: a bar behind one of the panel's widgets must not show
 through it, and a bar in the open must show, dimmed by the panel's overlay where it has one.
+
+The screens are played again at 1280 x 720, 1024 x 768, 800 x 600 and 640 x 480, each reporting its
+interface (--layout) with the screenshot: no two widgets overlap, no text is cut off, nothing is
+left bright above a panel that dims the screen, and texts stand out from what they lie on
+(check_layout.py). A two-player battle is played by two windows on 127.0.0.1, and the host's
+screenshot must show units of both sides in their own colours.
+
 First of all, a normal start (the splash) must print nothing but, on a machine without a sound
 device, the one line that says so, and its trace must begin with the build's version line and
 report when the first frame was shown.
@@ -22,10 +29,13 @@ import json
 import math
 import os
 import shutil
+import socket
 import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import check_layout  # noqa: E402
 import check_screenshot  # noqa: E402
 import pngread  # noqa: E402
 
@@ -159,6 +169,142 @@ CASTLE_SHOTS = [
 ]
 
 
+# The window sizes the interface must fit, each laid out from the one reference size.
+SIZES = [(1280, 720), (1024, 768), (800, 600), (640, 480)]
+# name, scene, script (a file in DATA/window, or such a file and steps after it), when, flags
+LAYOUTS = [
+    ("setup", "Game", "battle.jsonl", 2.0, ()),
+    ("battle", "Game", "battle.jsonl", 8.0, ()),
+    ("pause", "Game", ("battle.jsonl", [{"wait": 0.5}, {"press": "Pause button"}]), 8.0, ()),
+    ("castle", "Castle", None, 25.0, ("--autoplay",)),
+    ("mission", "Castle", (None, [{"wait": 3}, {"press": "Mission button"}]), 5.0,
+     ("--autoplay",)),
+    ("settings", "Castle", (None, [{"wait": 3}, {"press": "Settings button"}]), 5.0,
+     ("--autoplay",)),
+    ("minimap", "Castle", (None, [{"wait": 8}, {"call": {"object": "Manager",
+                                                        "op": "showHideMinimap"}}]), 12.0,
+     ("--autoplay",)),
+    ("map", "Map", None, 0.5, tuple(MAP_PREFS)),
+    ("connect", "Connect", None, 0.5, ()),
+]
+RED_HUE = 3     # the host's units in the two-player battle
+BLUE_HUE = 225  # the client's
+DUO_FIELD = "340,250,940,560"  # the field between the castles, below the flags
+DUO_GROUND = "560,520,620,550"
+DUO_LINE = "300,560,340,590"
+
+
+def free_port():
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def window_command(binary, shot, trace, at, size, scene, flags):
+    return ["xvfb-run", "-a", "-s", f"-screen 0 {size[0]}x{size[1]}x24", binary, "--scene",
+            scene, "--seed", "7", "--prefs", "", "--pref-int", "LEVEL=5", "--pref-int",
+            "AGREED_START_POLICY=1", "--window", f"{size[0]}x{size[1]}", "--screenshot", shot,
+            "--at", str(at), "--trace", trace] + list(flags)
+
+
+def run_all(commands):
+    """Runs the windows at once; each gets its own virtual display, tried again if two took the
+    same number."""
+    env = dict(os.environ)
+    env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "detect_leaks=0"]))
+    results = {}
+    pending = dict(commands)
+    for attempt in range(3):
+        running = {}
+        for name, command in pending.items():
+            running[name] = subprocess.Popen(command, stdout=subprocess.DEVNULL,
+                                             stderr=subprocess.PIPE, text=True, env=env)
+            time.sleep(0.2)
+        retry = {}
+        for name, proc in running.items():
+            _, err = proc.communicate(timeout=300)
+            busy = "no display" in err or "Xvfb failed to start" in err
+            if proc.returncode == 1 and busy and attempt < 2:
+                retry[name] = pending[name]
+            else:
+                results[name] = (proc.returncode, err)
+        if not retry:
+            break
+        pending = retry
+    return results
+
+
+def check_layouts(binary, data, work, keep):
+    """Every screen at every size: its screenshot and the interface it reported."""
+    faults = []
+    for name, scene, script, at, flags in LAYOUTS:
+        if isinstance(script, tuple):
+            script_path = panel_script(data, work, f"layout-{name}", *script)
+        else:
+            script_path = os.path.join(data, "window", script) if script else None
+        commands = {}
+        for size in SIZES:
+            tag = f"{name}-{size[0]}x{size[1]}"
+            shot = os.path.join(work, f"screenshot-{tag}.png")
+            layout = os.path.join(work, f"layout-{tag}.json")
+            for path in (shot, layout):
+                if os.path.exists(path):
+                    os.remove(path)
+            extra = list(flags) + ["--layout", layout]
+            if script_path:
+                extra += ["--script", script_path]
+            commands[tag] = window_command(binary, shot, os.path.join(work, f"{tag}.jsonl"), at,
+                                           size, scene, extra)
+        for tag, (status, err) in sorted(run_all(commands).items()):
+            shot = os.path.join(work, f"screenshot-{tag}.png")
+            layout = os.path.join(work, f"layout-{tag}.json")
+            if status != 0 or not os.path.exists(layout):
+                raise AssertionError(f"{tag}: the game exited {status}: {err}")
+            width, height, _ = pngread.read(shot)
+            size = tag.rsplit("-", 1)[1]
+            if f"{width}x{height}" != size:
+                raise AssertionError(f"{tag}: the window was {width} x {height}, not {size}")
+            with open(layout, encoding="utf-8") as f:
+                found = check_layout.faults(json.load(f))
+            print(f"{tag}: {len(found)} layout faults")
+            faults += [f"{tag}: {line}" for line in found]
+            if keep and name in ("castle", "map") and size == "640x480":
+                shutil.copyfile(shot, os.path.join(keep, os.path.basename(shot)))
+    for line in faults:
+        print("  FAIL " + line)
+    if faults:
+        raise AssertionError(f"{len(faults)} layout faults")
+
+
+def check_duo(binary, data, work, keep):
+    """Two windows play the two-player battle; the host's view shows both sides' colours."""
+    port = free_port()
+    size = (1280, 720)
+    commands = {}
+    for role, flag in (("host", ["--host", f"127.0.0.1:{port}"]),
+                       ("client", ["--join", f"127.0.0.1:{port}"])):
+        shot = os.path.join(work, f"screenshot-duo-{role}.png")
+        if os.path.exists(shot):
+            os.remove(shot)
+        script = os.path.join(data, "window", f"duo_{role}.jsonl")
+        commands[role] = window_command(binary, shot, os.path.join(work, f"duo-{role}.jsonl"),
+                                        9.0, size, "Multiplayer", flag + ["--script", script])
+    results = run_all(commands)
+    status, err = results["host"]
+    if status != 0:
+        raise AssertionError(f"duo host: the game exited {status}: {err}")
+    shot = os.path.join(work, "screenshot-duo-host.png")
+    check_shot("duo-host", shot, [
+        "blank-free",
+        f"side:host:{RED_HUE}:{DUO_FIELD}:{DUO_GROUND}:{DUO_LINE}:40",
+        f"side:client:{BLUE_HUE}:{DUO_FIELD}:{DUO_GROUND}:{DUO_LINE}:40"])
+    if keep:
+        for role in ("host", "client"):
+            path = os.path.join(work, f"screenshot-duo-{role}.png")
+            if os.path.exists(path):
+                shutil.copyfile(path, os.path.join(keep, os.path.basename(path)))
+
+
 def play(binary, script, work, name, at, assets=None, consented=True, scene="Game", flags=()):
     shot = os.path.join(work, f"screenshot-{name}.png")
     trace = os.path.join(work, f"{name}.jsonl")
@@ -273,6 +419,8 @@ def main():
                     assets=assets, consented=consented)
         check_shot(name, shot, [f"hidden:{probe_region(behind)}:{reference}",
                                 f"bar:{probe_region('open')}:{BAR_HUE}:{dim}"])
+    check_duo(binary, data, work, keep)
+    check_layouts(binary, data, work, keep)
     return 0
 
 
