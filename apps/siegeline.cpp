@@ -10,6 +10,9 @@
 #ifdef SIEGELINE_HAS_FRONTEND
 #include "frontend/WindowedGame.h"
 #endif
+#ifdef __EMSCRIPTEN__
+#include "frontend/web/BrowserPage.h"
+#endif
 
 namespace {
 
@@ -27,5 +30,11 @@ int runWindowed(const sl::RunnerOptions& options) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    return sl::Launcher::main(args, std::cout, std::cerr, runWindowed);
+    const int status = sl::Launcher::main(args, std::cout, std::cerr, runWindowed);
+#ifdef __EMSCRIPTEN__
+    std::cout.flush();
+    std::cerr.flush();
+    sl::frontend::BrowserPage::finished(status);
+#endif
+    return status;
 }

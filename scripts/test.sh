@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test; then the same under AddressSanitizer and UBSan; then a
-# short run of each fuzz target (SIEGELINE_SKIP_FUZZ=1 skips it).
+# Builds everything and runs every test; then the web build's tests in a browser; then the same
+# under AddressSanitizer and UBSan; then a short run of each fuzz target (SIEGELINE_SKIP_FUZZ=1
+# skips it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -8,6 +9,10 @@ jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+if [ "${SIEGELINE_SKIP_WEB:-0}" != "1" ]; then
+    # The browser build and its tests in headless Chromium (SIEGELINE_SKIP_WEB=1 skips them).
+    SIEGELINE_JOBS="$(( jobs < 8 ? jobs : 8 ))" bash scripts/web-test.sh
+fi
 if [ "${SIEGELINE_SKIP_SANITIZERS:-0}" != "1" ]; then
     cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSIEGELINE_SANITIZE=ON >/dev/null
     cmake --build build-asan -j "$jobs"

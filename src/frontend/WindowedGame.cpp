@@ -26,6 +26,10 @@
 #include "runner/Script.h"
 #include "runner/TraceWriter.h"
 
+#ifdef __EMSCRIPTEN__
+#include "frontend/web/BrowserPage.h"
+#endif
+
 namespace sl::frontend {
 namespace {
 
@@ -116,6 +120,9 @@ int WindowedGame::main(const RunnerOptions& options, std::ostream& out, std::ost
     {
         TraceWriter trace(options.tracePath.empty() ? discard : file);
         ScenarioRunner runner(options, trace, err);
+#ifdef __EMSCRIPTEN__
+        trace.setFlushEachLine(true);  // the page reads the trace while the game runs
+#endif
         status = game.play(runner, script);
         trace.flush();
     }
@@ -138,6 +145,15 @@ int WindowedGame::play(ScenarioRunner& runner, const Script& script) {
     if (!_options.sdkExitAnswer) {
         PlatformServices::of(world).setExitConfirmation(_dialog);
     }
+#ifdef __EMSCRIPTEN__
+    // Saves land in the page's memory first; each one is then copied to the browser's storage.
+    world.prefs().setSaveHook([](Preferences::SaveStep step) {
+        if (step == Preferences::SaveStep::DirSynced) {
+            BrowserPage::persistSaves();
+        }
+        return true;
+    });
+#endif
     world.system<Application>().setUrlOpener([&world](const std::string& url) {
         if (SDL_OpenURL(url.c_str()) != 0) {
             world.log().warning("window: cannot open " + url + ": " + SDL_GetError());
@@ -230,6 +246,10 @@ void WindowedGame::onEvent(World& world, const SDL_Event& event) {
 }
 
 float WindowedGame::beginFrame(World& world) {
+#ifdef __EMSCRIPTEN__
+    // The browser times the frames: the last one is shown while the page waits for the next.
+    BrowserPage::waitForAnimationFrame();
+#endif
     _window.pollEvents([&](const SDL_Event& event) { onEvent(world, event); });
     if (_window.quitRequested()) {
         _stop = true;
