@@ -11,9 +11,11 @@
 
   const SAVES = '/save';
   const RUN = '/run';
-  // Flags of the game's command line the address may carry; the rest need a desktop.
-  const VALUE_FLAGS = ['scene', 'seed', 'pref-int', 'pref-float', 'pref-string', 'max-seconds',
-                       'mission', 'workers', 'sdk-exit-answer', 'at', 'fixed-dt'];
+  // Flags of the game's command line the address may carry; the rest need a desktop. A page of
+  // another program names its own.
+  const VALUE_FLAGS = window.siegelineFlags ||
+    ['scene', 'seed', 'pref-int', 'pref-float', 'pref-string', 'max-seconds', 'mission', 'workers',
+     'sdk-exit-answer', 'at', 'fixed-dt'];
   const PLAIN_FLAGS = ['autoplay'];
 
   const hook = window.siegeline = {
@@ -142,7 +144,7 @@
         const lines = hook.stderr.filter((l) => l.startsWith('siegeline:'));
         showMessage((lines.length ? lines : hook.stderr.slice(-5)).join('\n') ||
                     'The game stopped (status ' + code + ').');
-      } else if (!params.has('max-seconds')) {
+      } else if (!params.has('max-seconds') && !window.siegelineFlags) {
         // The player said yes to leaving: the page goes, not the tab.
         location.href = 'start.html';
       }

@@ -5,8 +5,9 @@ import {
   coloursOf, exitStatus, frames, launchBrowser, openGame, snapshot, startServer, traceOf, waitFor,
 } from './support.mjs';
 
-// The privacy question answered already, as the scenario tests do, so that presses reach the game.
-const AGREED = '&pref-int=AGREED_START_POLICY=1';
+// As the scenario tests start: in the set-up, the privacy question answered already, so that
+// presses reach the game.
+const AGREED = '&scene=Game&pref-int=AGREED_START_POLICY=1';
 
 let server;
 let browser;
@@ -148,7 +149,7 @@ test('a touch swipe moves the camera', async () => {
 test('Escape asks before leaving, and yes leaves for the start page', async () => {
   const context = await fresh();
   try {
-    const { page, problems } = await openGame(context, server.url);
+    const { page, problems } = await openGame(context, server.url, '?' + AGREED.slice(1));
     await frames(page, 60);
     await page.keyboard.press('Escape');
     await frames(page, 90);
