@@ -20,6 +20,11 @@ BACKGROUNDS = {0: [0, 1, 2, 3, 4, 5, 6], 1: [15, 18, 20, 21, 22, 28, 29],
 ENEMY_CASTLES = {0: [0, 1, 2, 3, 4, 5, 6], 1: [9, 10, 11, 12, 13, 14, 15],
                  2: [24, 25, 26, 27, 28, 29], 3: [17, 18, 19, 20, 22, 23, 30]}
 PLAYER_CASTLES = [0, 1, 2, 3, 4]
+# The player's gate lies at -GATE_X (the castle's "Player gate"); a miner picks up gold within 4
+# of a pile and delivers within 6 of its gate.
+GATE_X = 65
+PICK_UP = 4
+DELIVERY = 6
 # Backgrounds played with the dark tactic backdrop: dusk scenes.
 DUSK = {15, 18, 28, 29}
 
@@ -126,9 +131,17 @@ def background(index, zone):
     fields = [(-50 + rnd.uniform(-4, 4), rnd.uniform(-12, 12)), (50 + rnd.uniform(-4, 4), rnd.uniform(-12, 12))]
     if position >= 2:
         fields.append((rnd.uniform(-6, 6), rnd.choice([-1, 1]) * rnd.uniform(14, 22)))
+    radius = 9 + position % 3
+    # The player's field must not reach its gate: one that could put a pile within a miner's
+    # pick-up distance of it moves out until no pile lies nearer than the delivery distance, so a
+    # miner walks out to dig and back to deliver.
+    x, z = fields[0]
+    dz = max(abs(z) - radius, 0)
+    if (max(abs(x + GATE_X) - radius, 0) ** 2 + dz ** 2) ** 0.5 < PICK_UP:
+        fields[0] = (-GATE_X + radius + (DELIVERY ** 2 - dz ** 2) ** 0.5, z)
     for k, (x, z) in enumerate(fields):
         children.append({"name": "Gold field %d" % k, "position": [r2(x), 0, r2(z)],
-                         "components": [{"type": "GoldField", "radius": 9 + position % 3}]})
+                         "components": [{"type": "GoldField", "radius": radius}]})
     # Obstacles after the fields: each clears the piles it stands on.
     for k in range(6 + position):
         x = rnd.uniform(-58, 58)

@@ -10,7 +10,7 @@ A run is stopped as soon as its battle has a result.
     scripts/measure_missions.py --missions 0_0,0_1 --seeds 10 --fixed-dt 0.033
 
 Prints the Markdown table of docs/campaign.md (and, with --runs, every run).
-At most 4 runs at a time (the machine is shared). Python 3 standard library only.
+At most 6 runs at a time (the machine is shared). Python 3 standard library only.
 """
 
 import argparse
@@ -23,7 +23,7 @@ import subprocess
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-MAX_JOBS = 4
+MAX_JOBS = 6
 ZONES = {0: 7, 1: 7, 2: 6, 3: 7}
 RESULT = re.compile(r"Castle battle (won|lost) after ([0-9.]+) s")
 TRAINED = re.compile(r"autoplay: castle battle (won|lost), (\d+) units trained")
@@ -87,8 +87,9 @@ def main():
     parser.add_argument("--json", help="write every run to this file")
     args = parser.parse_args()
     jobs = max(1, min(args.jobs, MAX_JOBS))
-    with open(os.path.join(args.assets, "campaign", "Objectives.json"), encoding="utf-8") as f:
-        objectives = json.load(f)
+    with open(os.path.join(args.assets, "campaign", "Campaign.json"), encoding="utf-8") as f:
+        objectives = {location["key"]: location.get("mission", {})
+                      for zone in json.load(f)["zones"] for location in zone["locations"]}
     missions = missions_from(args.missions)
     seeds = range(args.first_seed, args.first_seed + args.seeds)
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:

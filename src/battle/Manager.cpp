@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/MissionObjectives.h"
+#include "campaign/CampaignFile.h"
 #include "campaign/LocationInfo.h"
 #include "campaign/Settings.h"
 #include "campaign/TutorialController.h"
@@ -158,7 +158,7 @@ bool Manager::isFirstMission() const {
 // ---- Set-up
 // --------------------------------------------------------------------------------------
 
-void Manager::applyObjective(const MissionObjective& objective) {
+void Manager::applyObjective(const MissionPlan& objective) {
     destroyCastle = objective.destroyCastle;
     killEnemies = objective.killEnemies;
     timeSeconds = objective.timeSeconds;
@@ -183,40 +183,20 @@ void Manager::awake() {
     GameModel::InitGame();
     GameModel::Gold = record.PlayerStartGold();
 
-    const auto objectives = MissionObjectives::Load(w.templates().assetsDir(), w.log());
-    const auto found = objectives.find(record.prefsUniqueName());
-    const MissionObjective* objective = found != objectives.end() ? &found->second : nullptr;
+    const CampaignFile::Location* location = CampaignFile::of(w).find(record.prefsUniqueName());
+    const MissionPlan* objective = location && location->mission ? &*location->mission : nullptr;
     if (objective)
         applyObjective(*objective);
     else
         w.log().warning("Manager: no objective for mission \"" + record.prefsUniqueName() +
                         "\"; the scene's own is played");
-    const float opponentGold = objective && objective->opponentStartGold
-                                   ? *objective->opponentStartGold
-                                   : float(record.OpponentStartGold());
 
     createScenery();
     if (GameObject* castle = enemyCastle_.get()) {
         if (EnemySpawner* spawner = castle->getComponentInChildren<EnemySpawner>(true)) {
-            spawner->startGold = opponentGold;
             if (objective) {
-                if (!objective->opponentUnits.empty()) {
-                    std::vector<UnitTypes> kinds;
-                    for (const std::string& name : objective->opponentUnits) {
-                        bool known = false;
-                        for (std::size_t i = 0; i < EnumTraits<UnitTypes>::names.size(); ++i) {
-                            if (EnumTraits<UnitTypes>::names[i] == name) {
-                                kinds.push_back(static_cast<UnitTypes>(i));
-                                known = true;
-                            }
-                        }
-                        if (!known)
-                            w.log().error("Manager: mission \"" + record.prefsUniqueName() +
-                                          "\" names the unknown unit kind \"" + name + "\"");
-                    }
-                    if (!kinds.empty())
-                        spawner->_unitTypes = std::move(kinds);
-                }
+                if (!objective->opponentUnits.empty())
+                    spawner->_unitTypes = objective->opponentUnits;
                 if (objective->opponentBuildAddMin)
                     spawner->_timerBuildAddMin = *objective->opponentBuildAddMin;
                 if (objective->opponentBuildAddMax)
@@ -351,14 +331,6 @@ void Manager::update() {
         if (CharacterManager* production = CharacterManager::Instance.get())
             production->AddGold(w.random().range(5, 10), false);
         _addGoldTimer = float(w.random().range(5, 11));
-    }
-    // The opponent gets the same while none of its miners digs, so a beaten opponent still
-    // sends units now and then and a kill objective stays within reach.
-    _opponentGoldTimer -= dt;
-    if (_opponentGoldTimer < 0 && GameModel::EnemyGoldCollectors &&
-        GameModel::EnemyGoldCollectors->empty()) {
-        EnemySpawner::Gold += float(w.random().range(5, 10));
-        _opponentGoldTimer = float(w.random().range(5, 11));
     }
 
     GetCastleStrength();

@@ -13,7 +13,7 @@
 namespace sl {
 
 class CharacterManager;
-struct MissionObjective;
+struct MissionPlan;
 
 // The castle battle: builds the scenery and both castles from the mission record, judges the
 // mission's objective, shows the castles' strength and the unit counts, gives the player a
@@ -101,7 +101,7 @@ public:
     static const char* SceneAfterVictory(std::int32_t zone, std::int32_t location);
 
     // Applies a mission's objective (and its opponent's values) to this battle.
-    void applyObjective(const MissionObjective& objective);
+    void applyObjective(const MissionPlan& objective);
 
     void awake() override;
     void start() override;
@@ -121,7 +121,6 @@ private:
     bool isFirstMission() const;
 
     float _addGoldTimer = kFirstTrickleSeconds;
-    float _opponentGoldTimer = kFirstTrickleSeconds;
     bool _showedVictory = false;
     bool _showedDefeat = false;
     bool _setGameUIAfterAlpha = false;

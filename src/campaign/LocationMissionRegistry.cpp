@@ -1,7 +1,9 @@
 #include "campaign/LocationMissionRegistry.h"
 
-#include <charconv>
+#include <optional>
 #include <stdexcept>
+
+#include "campaign/CampaignFile.h"
 
 #include "engine/World.h"
 
@@ -10,65 +12,39 @@ namespace sl {
 namespace {
 
 struct Table {
-    std::array<std::string, LocationMissionRegistry::kZoneCount> zoneNames;
+    std::vector<std::string> zoneNames;
     std::vector<LocationMissionRegistry::Zone> zones;
 };
 
-std::shared_ptr<LocationInfo> location(const char* key, int bg, int playerCastle,
-                                       int opponentCastle, int stars, int units, int playerGold,
-                                       bool dark, const char* text) {
-    return std::make_shared<LocationInfo>(key, bg, playerCastle, opponentCastle, stars, text, units,
-                                          playerGold, dark);
-}
-
-Table build() {
+// Every zone of the campaign file, in its order. A campaign that could not be read still has its
+// zones, without names or locations, so a query never runs off the table.
+Table build(const CampaignFile& file) {
     Table t;
-    t.zoneNames = {"Northumbria", "The Levant", "Alpha Centauri", "Hell"};
-    t.zones = {
-        {
-            location("0_0", 0, 0, 0, 0, 2, 500, false, "Destroy the Obrisal Dynasty"),
-            location("0_1", 1, 0, 1, 1, 3, 200, false, "The Ukhousian Dynasty must fall"),
-            location("0_2", 2, 1, 2, 1, 3, 200, false, "Obliterate the Hosha Kingdom"),
-            location("0_3", 3, 1, 3, 2, 4, 200, false, "Burn down the Oqaris Kingdom"),
-            location("0_4", 4, 2, 4, 3, 4, 200, false, "Vanquish the Midour Dynasty"),
-            location("0_5", 5, 2, 5, 4, 5, 200, false, "Destroy the Yiddearian Kingdom"),
-            location("0_6", 6, 1, 6, 4, 5, 200, false, "Capture the Chaiyurus Dynasty"),
-        },
-        {
-            location("1_0", 20, 3, 9, 0, 6, 300, false, "Defeat the Gaiyura Kingdom"),
-            location("1_1", 21, 4, 10, 0, 6, 300, false, "Obliterate the Daequca Dynasty"),
-            location("1_2", 22, 4, 11, 0, 6, 300, false, "The Elakrumor Kingdom must fall"),
-            location("1_3", 15, 0, 15, 2, 6, 300, true, "Vanquish the Pheadora Dynasty"),
-            location("1_4", 18, 0, 13, 2, 7, 300, true, "Defeat the Godel Kingdom"),
-            location("1_5", 29, 0, 12, 3, 7, 300, true, "The Situs Kingdom must be destroyed"),
-            location("1_6", 28, 0, 14, 4, 7, 300, true, "Destroy the Chaeris Empire"),
-        },
-        {
-            location("2_0", 24, 0, 24, 0, 10, 100, false, "Destroy the Ledel Dynasty"),
-            location("2_1", 25, 0, 25, 1, 10, 100, false, "Invade the Naemore Kingdom"),
-            location("2_2", 30, 0, 26, 2, 10, 100, false, "Capture the Auprodour Empire"),
-            location("2_3", 31, 0, 27, 3, 10, 100, false, "Destroy the Phira Empire"),
-            location("2_4", 32, 0, 28, 3, 10, 100, false, "The Crousinao Empire must fall"),
-            location("2_5", 33, 0, 29, 4, 10, 100, false, "Obliterate the Aslopotish Empire"),
-        },
-        {
-            location("3_0", 35, 0, 17, 0, 8, 200, false, "Destroy the Ivagary Kingdom"),
-            location("3_1", 36, 0, 18, 0, 8, 200, false, "The Doubbicuria Kingdom must fall"),
-            location("3_2", 37, 0, 19, 1, 8, 200, false, "The Qaesrisal Dynasty must end"),
-            location("3_3", 38, 0, 20, 2, 8, 200, false, "Destroy the Uvrusidel Kingdom"),
-            std::make_shared<LocationInfo>("3_4", 39, 0, 30, 3, "The Xeyeagary Kingdom must fall!",
-                                           9, 200, false, 400),
-            location("3_5", 40, 0, 22, 4, 9, 200, false, "Obliterate the Ekraiccoburg Empire"),
-            location("3_6", 41, 0, 23, 4, 9, 200, false, "Vanquish the Okathen Kingdom"),
-        },
-    };
+    t.zoneNames.resize(LocationMissionRegistry::kZoneCount);
+    t.zones.resize(LocationMissionRegistry::kZoneCount);
+    for (std::size_t z = 0; z < file.zones.size() && z < t.zones.size(); ++z) {
+        t.zoneNames[z] = file.zones[z].name;
+        for (const CampaignFile::Location& location : file.zones[z].locations)
+            t.zones[z].push_back(std::make_shared<LocationInfo>(location.record()));
+    }
     return t;
 }
 
-// Built once, on first use, and only read after that.
+// One per world, built on first use from the world's campaign file and only read after that.
+struct RegistryState {
+    std::optional<Table> table;
+};
+
 const Table& table() {
-    static const Table built = build();
-    return built;
+    World* world = World::current();
+    if (!world) {
+        static const Table none = build(CampaignFile());
+        return none;
+    }
+    RegistryState& state = world->state<RegistryState>();
+    if (!state.table)
+        state.table = build(CampaignFile::of(*world));
+    return *state.table;
 }
 
 const LocationMissionRegistry::Zone& zoneAt(std::int32_t zone) {
@@ -87,8 +63,7 @@ const std::vector<LocationMissionRegistry::Zone>& LocationMissionRegistry::Locat
     return table().zones;
 }
 
-const std::array<std::string, LocationMissionRegistry::kZoneCount>&
-LocationMissionRegistry::ZoneNames() {
+const std::vector<std::string>& LocationMissionRegistry::ZoneNames() {
     return table().zoneNames;
 }
 
@@ -158,21 +133,12 @@ std::string LocationMissionRegistry::GetObjectiveText(const MissionObjective&) {
 
 bool LocationMissionRegistry::ParseLocationKey(std::string_view key, std::int32_t& zone,
                                                std::int32_t& location) {
-    const std::size_t sep = key.find('_');
-    if (sep == std::string_view::npos || sep == 0 || sep + 1 >= key.size())
-        return false;
-    auto number = [](std::string_view digits, std::int32_t& out) {
-        if (digits.empty() || digits.size() > 3 || digits.front() == '+' || digits.front() == '-')
-            return false;
-        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), out);
-        return ec == std::errc() && end == digits.data() + digits.size();
-    };
     std::int32_t z = 0;
     std::int32_t l = 0;
-    if (!number(key.substr(0, sep), z) || !number(key.substr(sep + 1), l))
+    if (!CampaignFile::ParseKey(key, z, l))
         return false;
     const std::vector<Zone>& zones = LocationInfoList();
-    if (z < 0 || z >= static_cast<std::int32_t>(zones.size()) || l < 0 ||
+    if (z >= static_cast<std::int32_t>(zones.size()) ||
         l >= static_cast<std::int32_t>(zones[static_cast<std::size_t>(z)].size()))
         return false;
     zone = z;
@@ -181,7 +147,7 @@ bool LocationMissionRegistry::ParseLocationKey(std::string_view key, std::int32_
 }
 
 std::string LocationMissionRegistry::LocationKey(std::int32_t zone, std::int32_t location) {
-    return std::to_string(zone) + "_" + std::to_string(location);
+    return CampaignFile::Key(zone, location);
 }
 
 }  // namespace sl

@@ -7,19 +7,20 @@
 #include <string_view>
 #include <vector>
 
+#include "campaign/CampaignFile.h"
 #include "campaign/LocationInfo.h"
 #include "campaign/MissionObjective.h"
 
 namespace sl {
 
 // The campaign: four zones, each an ordered list of locations, with their stars and locks. The
-// table never changes once built; what a player has won lives in the current world's preferences,
-// so the records can be shared by every world of the process.
+// table is the current world's campaign file (CampaignFile), built on first use and never changed
+// after; what a player has won lives in the world's preferences.
 class LocationMissionRegistry {
 public:
     using Zone = std::vector<std::shared_ptr<LocationInfo>>;
 
-    static constexpr std::int32_t kZoneCount = 4;
+    static constexpr std::int32_t kZoneCount = CampaignFile::kZoneCount;
     static constexpr const char* ZONE_UNLOCKED_NOTIFICATION_SHOWED =
         "ZONE_UNLOCKED_NOTIFICATION_SHOWED";
     static constexpr std::array<std::int32_t, 5> _minStarsToUnlockNextZone{0, 5, 5, 5, 5};
@@ -28,10 +29,11 @@ public:
 
     LocationMissionRegistry() = default;
 
-    // Builds the table the first time; later calls return at once. Every query calls it itself.
+    // Builds the table the first time in a world; later calls return at once. Every query calls it
+    // itself. Without a current world the table has empty zones.
     static void Init();
     static const std::vector<Zone>& LocationInfoList();
-    static const std::array<std::string, kZoneCount>& ZoneNames();
+    static const std::vector<std::string>& ZoneNames();
 
     // A zone or location outside the table throws std::out_of_range.
     static std::shared_ptr<LocationInfo> GetLocationInfo(std::int32_t zone, std::int32_t location);

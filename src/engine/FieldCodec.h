@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -186,6 +187,18 @@ struct FieldCodec<std::vector<T>> {
         }
         ctx.pointer = base;
         out = std::move(items);
+        return true;
+    }
+};
+
+// A value that may be left out: absent from the data, it stays empty; given, it must read as T.
+template <class T>
+struct FieldCodec<std::optional<T>> {
+    static bool read(const nlohmann::json& j, std::optional<T>& out, LoadContext& ctx) {
+        T value{};
+        if (!FieldCodec<T>::read(j, value, ctx))
+            return false;
+        out = std::move(value);
         return true;
     }
 };

@@ -9,6 +9,13 @@ GameObject::GameObject(World& world, ObjectId id, std::string name)
 
 GameObject::~GameObject() = default;
 
+void GameObject::setTag(std::string tag) {
+    if (tag == tag_)
+        return;
+    world_->tags_.retag(*this, tag_, tag);
+    tag_ = std::move(tag);
+}
+
 void GameObject::setLayer(int layer) {
     if (layer < 0 || layer > 31) {
         world_->log().error("setLayer: layer " + std::to_string(layer) + " of \"" + name_ +

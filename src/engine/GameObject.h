@@ -48,7 +48,8 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
-    void setTag(std::string tag) { tag_ = std::move(tag); }
+    // The world lists its objects by tag (TagIndex), so a new tag goes through it.
+    void setTag(std::string tag);
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
     void setLayer(int layer);
@@ -59,6 +60,8 @@ public:
     // True between destroy() taking effect and the slot being freed; such objects are never
     // returned.
     bool destroyed() const { return destroyed_; }
+    // Rises with every object the world makes: the order of World::objects().
+    std::uint64_t creationOrder() const { return creationOrder_; }
 
     template <class T, class... Args>
     T& addComponent(Args&&... args);
@@ -94,6 +97,7 @@ private:
     Transform transform_;  // next to the header fields: most frames read little else
     std::string name_;
     std::string tag_ = "Untagged";
+    std::uint64_t creationOrder_ = 0;
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;

@@ -5,8 +5,10 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <new>
+#include <utility>
 
 namespace sl {
 namespace {
@@ -25,9 +27,40 @@ constexpr bool kPooled = false;  // the sanitizer must see every block's own lif
 constexpr bool kPooled = true;
 #endif
 
+// Freed blocks form a heap ordered by address (a skew heap, kept in the blocks themselves), so
+// the lowest comes back first: a battle made after another one ended gets its objects in order
+// again, however the earlier ones were destroyed.
 struct FreeBlock {
-    FreeBlock* next;
+    FreeBlock* left;
+    FreeBlock* right;
 };
+static_assert(sizeof(FreeBlock) <= kGrain);
+
+// Merges two heaps down their right spines, swapping children on the way (no recursion, so a
+// long spine costs no stack).
+FreeBlock* merge(FreeBlock* a, FreeBlock* b) {
+    if (!a)
+        return b;
+    if (!b)
+        return a;
+    const std::less<FreeBlock*> lower;
+    if (lower(b, a))
+        std::swap(a, b);
+    FreeBlock* const root = a;
+    for (FreeBlock* at = a;;) {
+        FreeBlock* right = at->right;
+        at->right = at->left;
+        if (!right) {
+            at->left = b;
+            break;
+        }
+        if (lower(b, right))
+            std::swap(right, b);
+        at->left = right;
+        at = right;
+    }
+    return root;
+}
 
 struct SizeClass {
     FreeBlock* free = nullptr;
@@ -90,9 +123,9 @@ void* ObjectPool::allocate(std::size_t size, Lane lane) {
     std::lock_guard lock(p.mutex);
     SizeClass& c = p.lanes[static_cast<std::size_t>(lane)][index];
     void* block;
-    if (FreeBlock* freed = c.free) {
-        c.free = freed->next;
-        block = freed;
+    if (FreeBlock* lowest = c.free) {
+        c.free = merge(lowest->left, lowest->right);
+        block = lowest;
     } else {
         if (static_cast<std::size_t>(c.end - c.cursor) < blockSize)
             takeSlab(c, p);  // may throw: nothing is counted yet
@@ -116,8 +149,9 @@ void ObjectPool::release(void* block, std::size_t size, Lane lane) noexcept {
     std::lock_guard lock(p.mutex);
     SizeClass& c = p.lanes[static_cast<std::size_t>(lane)][index];
     auto* freed = static_cast<FreeBlock*>(block);
-    freed->next = c.free;
-    c.free = freed;
+    freed->left = nullptr;
+    freed->right = nullptr;
+    c.free = merge(c.free, freed);
     p.usage.inUse -= (index + 1) * kGrain;
 }
 

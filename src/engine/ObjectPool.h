@@ -8,7 +8,8 @@ namespace sl {
 // Storage for scene objects and components, one run of slabs per size class. A battle's units are
 // made one after another, so each kind of component lands next to the same kind of the previous
 // unit: the frame's walks over one kind then read memory in order instead of jumping a whole unit
-// (some 10 KB, a new page) per step. Freed blocks are kept for the next of their size.
+// (some 10 KB, a new page) per step. Freed blocks are kept for the next of their size and handed
+// out lowest first, so the order holds for every battle in a process, not only the first.
 class ObjectPool {
 public:
     // Objects without a parent are kept apart from the parts below them: a frame's walks over

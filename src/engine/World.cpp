@@ -135,6 +135,7 @@ GameObject& World::allocate(std::string name, bool root) {
     slot.object.reset(
         new (lane) GameObject(*this, ObjectId{index, slot.generation, index_}, std::move(name)));
     slot.object->lane_ = lane;
+    slot.object->creationOrder_ = nextCreationOrder_++;
     objects_.push_back(slot.object.get());
     componentsChanged(*slot.object);
     return *slot.object;
@@ -279,8 +280,16 @@ GameObject* World::find(std::string_view name) const {
     return nullptr;
 }
 
+const std::vector<GameObject*>& World::taggedOrAll(std::string_view tag) const {
+    static const std::vector<GameObject*> none;
+    if (tag == TagIndex::kUntagged)
+        return objects_;
+    const std::vector<GameObject*>* tagged = tags_.find(tag);
+    return tagged ? *tagged : none;
+}
+
 GameObject* World::findWithTag(std::string_view tag) const {
-    for (GameObject* o : objects_) {
+    for (GameObject* o : taggedOrAll(tag)) {
         if (!o->destroyed() && o->activeInHierarchy() && o->tag() == tag)
             return o;
     }
@@ -289,7 +298,7 @@ GameObject* World::findWithTag(std::string_view tag) const {
 
 std::vector<GameObject*> World::findGameObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    for (GameObject* o : objects_) {
+    for (GameObject* o : taggedOrAll(tag)) {
         if (!o->destroyed() && o->activeInHierarchy() && o->tag() == tag)
             out.push_back(o);
     }
@@ -571,6 +580,7 @@ void World::compact() {
     std::erase_if(objects_, [&sorted](GameObject* o) {
         return std::binary_search(sorted.begin(), sorted.end(), o);
     });
+    tags_.removeAll(sorted);
     for (GameObject* o : dead) {
         Transform* parent = o->transform().parent();
         if (parent && !parent->gameObject().destroyed_)

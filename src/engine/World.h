@@ -19,6 +19,7 @@
 #include "engine/SceneBuilder.h"
 #include "engine/Scheduler.h"
 #include "engine/System.h"
+#include "engine/TagIndex.h"
 #include "engine/Template.h"
 #include "engine/Time.h"
 #include "engine/TypeRegistry.h"
@@ -92,6 +93,7 @@ public:
     GameObject* instantiate(std::string_view path, Vec3 position, Quat rotation = Quat(1, 0, 0, 0));
 
     GameObject* find(std::string_view name) const;  // active objects only
+    // By tag: the first, or all, active objects in creation order (an index, not a walk).
     GameObject* findWithTag(std::string_view tag) const;
     std::vector<GameObject*> findGameObjectsWithTag(std::string_view tag) const;
     template <class T>
@@ -218,6 +220,10 @@ private:
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
     std::vector<GameObject*> objects_;
+    TagIndex tags_;
+    std::uint64_t nextCreationOrder_ = 1;
+    // Where a look-up by tag walks: the tag's own objects, or every object for "Untagged".
+    const std::vector<GameObject*>& taggedOrAll(std::string_view tag) const;
     // Destroyed since the last compaction, in the order they went.
     std::vector<GameObject*> doomedObjects_;
     std::vector<Component*> doomedComponents_;

@@ -34,6 +34,10 @@ std::size_t GameEvent::Handlers::subscriberCount() const {
     return live_;
 }
 
+void GameEvent::Handlers::subscribe(void (*function)()) {
+    update(makeHandler(function), true);
+}
+
 void GameEvent::Handlers::clear() {
     std::lock_guard lock(mutex_);
     handlers_.clear();

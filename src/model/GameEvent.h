@@ -31,6 +31,8 @@ public:
         std::size_t subscriberCount() const;
         void clear();
         void update(const Handler& handler, bool add);
+        // For the owner of a world state, which subscribes while the state is being made.
+        void subscribe(void (*function)());
 
     private:
         using List = std::vector<Handler>;

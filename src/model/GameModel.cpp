@@ -4,6 +4,7 @@
 
 #include "engine/Transform.h"
 #include "engine/World.h"
+#include "model/ManagerShared.h"
 
 namespace sl {
 
@@ -25,6 +26,15 @@ constinit GameEvent GameModel::OnOpponentIdleStart{
     &GameEvent::worldEvent<&GameModelState::OnOpponentIdleStart>};
 constinit GameEvent GameModel::OnPressMission{
     &GameEvent::worldEvent<&GameModelState::OnPressMission>};
+constinit GameEvent GameModel::OnWinningCastleDestroyed{
+    &GameEvent::worldEvent<&GameModelState::OnWinningCastleDestroyed>};
+constinit GameEvent GameModel::OnEnemyUnitKilled{
+    &GameEvent::worldEvent<&GameModelState::OnEnemyUnitKilled>};
+
+GameModelState::GameModelState() {
+    OnWinningCastleDestroyed.subscribe(&ManagerShared::RecordWinningCastleDestroyed);
+    OnEnemyUnitKilled.subscribe(&ManagerShared::RecordEnemyUnitKilled);
+}
 
 namespace {
 

@@ -44,6 +44,9 @@ public:
     static GameEvent OnOpponentDefenseStart;
     static GameEvent OnOpponentIdleStart;
     static GameEvent OnPressMission;
+    // A castle piece marked to win on its fall has fallen; an opponent unit has died.
+    static GameEvent OnWinningCastleDestroyed;
+    static GameEvent OnEnemyUnitKilled;
 
     // Absent (nullopt) until the first InitGame.
     static constexpr auto GoldResources = worldValue<&GameModelState::GoldResources>;

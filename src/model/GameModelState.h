@@ -20,6 +20,8 @@ class LocationInfo;
 // The battle model's values in one world, at their values of program start. GameModel's statics
 // reach the current world's.
 struct GameModelState {
+    GameModelState();
+
     std::int32_t Gold = 0;
     TacticTypes PlayerTactic = TacticTypes::Defend;
     TacticTypes OpponentTactic = TacticTypes::Defend;
@@ -33,6 +35,10 @@ struct GameModelState {
     GameEvent::Handlers OnOpponentDefenseStart;
     GameEvent::Handlers OnOpponentIdleStart;
     GameEvent::Handlers OnPressMission;
+    // Raised by units. The first handler of each, subscribed as a world's model is made, keeps
+    // the castle battle's result (ManagerShared), with or without a castle battle in the scene.
+    GameEvent::Handlers OnWinningCastleDestroyed;
+    GameEvent::Handlers OnEnemyUnitKilled;
 
     // Absent (nullopt) until the first InitGame.
     std::optional<std::vector<Ref<GoldResource>>> GoldResources;

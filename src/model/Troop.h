@@ -9,7 +9,9 @@
 
 namespace sl {
 
-// One row of the player's production list, filled on the scene object.
+// One row of the player's production list, filled on the scene object. A row of a catalogued
+// unit takes its price and build time from the unit catalogue file (UnitCatalogueFile) when its
+// production manager wakes, so the data names only the template and the button's sprite.
 struct Troop {
     TemplateRef deployableTroops;
     std::int32_t troopCosts = 0;

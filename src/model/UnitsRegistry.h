@@ -17,7 +17,8 @@ public:
 
     static constexpr auto UnitsInfo = worldValue<&State::UnitsInfo>;
 
-    // Builds the fifteen trainable kinds afresh, replacing any earlier catalogue.
+    // Builds the trainable kinds of the unit catalogue file (UnitCatalogueFile) afresh, replacing
+    // any earlier catalogue.
     static void Init();
 };
 

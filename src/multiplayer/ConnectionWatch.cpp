@@ -1,5 +1,6 @@
 #include "multiplayer/ConnectionWatch.h"
 
+#include "engine/CanvasGroup.h"
 #include "engine/GameObject.h"
 #include "engine/Text.h"
 #include "engine/World.h"
@@ -11,7 +12,9 @@ namespace sl {
 
 void ConnectionWatch::reflect(TypeBuilder<ConnectionWatch>& t) {
     t.field("noticeSeconds", &ConnectionWatch::noticeSeconds)
-        .field("notice", &ConnectionWatch::notice);
+        .field("notice", &ConnectionWatch::notice)
+        .field("battleNotices", &ConnectionWatch::battleNotices)
+        .field("joinText", &ConnectionWatch::joinText);
     t.op("backToMenu", &ConnectionWatch::backToMenu);
 }
 
@@ -27,6 +30,30 @@ void ConnectionWatch::returnToMenu(World& world) {
 void ConnectionWatch::awake() {
     if (GameObject* shown = notice.get())
         shown->setActive(false);
+    showBattleNotices(false);
+}
+
+void ConnectionWatch::showBattleNotices(bool shown) {
+    // Faded, not switched off: the production manager finds them by name when it starts.
+    if (GameObject* o = battleNotices.get()) {
+        if (CanvasGroup* group = o->getComponent<CanvasGroup>())
+            group->alpha = shown ? 1.0f : 0.0f;
+    }
+}
+
+void ConnectionWatch::showJoinAddresses() {
+    Text* text = joinText.get();
+    if (!text)
+        return;
+    const NetworkManager& net = NetworkManager::of(world());
+    std::string lines;
+    if (net.isServer()) {
+        lines = "The other player joins at:";
+        for (const std::string& a : net.listenAddresses())
+            lines += "\n" + a;
+    }
+    if (text->text != lines)
+        text->setText(lines);
 }
 
 void ConnectionWatch::showNotice(const std::string& text) {
@@ -42,6 +69,8 @@ void ConnectionWatch::showNotice(const std::string& text) {
 
 void ConnectionWatch::update() {
     World& w = world();
+    showBattleNotices(!gone_ && GameManagerMultiplayer::instanceCount(w) == 2);
+    showJoinAddresses();
     if (gone_) {
         // The game is paused by then: the notice counts real time.
         shownFor_ += w.time().unscaledDeltaTime;
@@ -65,9 +94,12 @@ void ConnectionWatch::update() {
         connected_ = true;
         return;
     }
-    // A client that lost its host, or never reached one; one still knocking waits.
+    // A client that lost its host or never reached one, or a host that could not listen; one
+    // still knocking waits.
     if (!net.isClientActive())
-        showNotice(connected_ ? kHostGone : kNoHost);
+        showNotice(connected_                  ? kHostGone
+                   : net.hostFailure().empty() ? kNoHost
+                                               : net.hostFailure());
 }
 
 }  // namespace sl

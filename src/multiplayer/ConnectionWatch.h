@@ -3,7 +3,9 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/ComponentRef.h"
 #include "engine/ObjectRef.h"
+#include "engine/Text.h"
 #include "engine/TypeRegistry.h"
 
 namespace sl {
@@ -13,7 +15,9 @@ class World;
 // Watches the connection during a two-player battle. When the other player goes away before the
 // battle has ended (a client that leaves or times out, a host that stops), it shows the notice
 // "Peer gone" for a few seconds and goes back to the connection menu, so neither side is left
-// frozen. After the end the result panel stays, with its way back.
+// frozen. After the end the result panel stays, with its way back. While the host waits it shows
+// where it can be joined; the battle's notices show only while both players are there, so none is
+// left over the waiting panel or the notice.
 class ConnectionWatch : public Behaviour {
 public:
     static constexpr const char* kTypeName = "ConnectionWatch";
@@ -26,6 +30,8 @@ public:
 
     float noticeSeconds = 3;  // real seconds the notice shows before the menu comes back
     ObjectRef notice;
+    ObjectRef battleNotices;  // holds the gold and deploy warnings; faded by its canvas group
+    Ref<Text> joinText;       // on the waiting panel: the host's addresses
 
     // Stops this device's networking and loads the connection menu.
     static void returnToMenu(World& world);
@@ -38,6 +44,8 @@ public:
 
 private:
     void showNotice(const std::string& text);
+    void showBattleNotices(bool shown);
+    void showJoinAddresses();
 
     bool playing_ = false;    // both players were there
     bool connected_ = false;  // this client was accepted

@@ -21,7 +21,14 @@ NetworkManager& ConnectMenu::net() {
 }
 
 void ConnectMenu::onEnable() {
+    if (const Kept& kept = world().state<Kept>(); kept.port != 0) {
+        address = kept.address;
+        port = kept.port;
+    }
     portEntry_ = std::to_string(port);
+    // Back from a battle whose host could not start: say why.
+    if (!net().hostFailure().empty())
+        status_ = net().hostFailure();
     NetCallbacks news;
     news.serverConnected = [this](std::uint32_t connection) {
         if (connection != net().localConnectionId())
@@ -45,6 +52,10 @@ void ConnectMenu::onDisable() {
     listener_ = 0;
 }
 
+void ConnectMenu::keep(std::uint16_t chosenPort) {
+    world().state<Kept>() = Kept{address, chosenPort};
+}
+
 bool ConnectMenu::validPort(std::uint16_t& out) const {
     if (portEntry_.empty() || portEntry_.size() > 5)
         return false;
@@ -62,10 +73,12 @@ void ConnectMenu::Host() {
         return;
     }
     editing_ = Field::None;
+    keep(p);
     // Set first: the host's own client is accepted while it starts.
     status_ = "Starting the host on port " + std::to_string(p) + "...";
     if (!net().startHostIn(playScene, p))
-        status_ = "Cannot host on port " + std::to_string(p) + ".";
+        status_ = net().hostFailure().empty() ? "Cannot host on port " + std::to_string(p) + "."
+                                              : net().hostFailure();
 }
 
 void ConnectMenu::Join() {
@@ -75,6 +88,7 @@ void ConnectMenu::Join() {
         return;
     }
     editing_ = Field::None;
+    keep(p);
     status_ = "Joining " + address + ":" + std::to_string(p) + "...";
     if (!net().startClientIn(playScene, address, p))
         status_ = "\"" + address + "\" is not an address to join.";

@@ -67,7 +67,13 @@ public:
     void update() override;
 
 private:
+    // What was last typed to host or join: the menu opens with it again after a game.
+    struct Kept {
+        std::string address;
+        int port = 0;
+    };
     enum class Field { None, Address, Port };
+    void keep(std::uint16_t chosenPort);
     NetworkManager& net();
     bool validPort(std::uint16_t& out) const;
     void show();

@@ -1,6 +1,7 @@
 #include "net/NetworkManager.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <mutex>
@@ -167,6 +168,7 @@ bool NetworkManager::startClientIn(std::string_view scene, std::string_view addr
         world_->log().error("Network: already running; stop first");
         return false;
     }
+    hostFailure_.clear();
     pending_ = PendingStart{std::string(scene), false, std::string(address), port};
     world_->loadScene(scene);
     return true;
@@ -254,12 +256,17 @@ bool NetworkManager::startServer(bool listen, std::uint16_t port) {
         address.port = port;
         // Room beyond the players, so that one too many hears why it is refused.
         const std::size_t peers = static_cast<std::size_t>(std::max(config_.maxPlayers, 1)) + 4;
+        errno = 0;
         serverHost_ = enet_host_create(&address, peers, 1, 0, 0);
         if (!serverHost_) {
+            const bool taken = errno == EADDRINUSE;
+            hostFailure_ = "Cannot host on port " + std::to_string(port) +
+                           (taken ? ": it is already in use." : ".");
             world_->log().error("Network: cannot listen on " + config_.bindAddress + ":" +
-                                std::to_string(port));
+                                std::to_string(port) + (taken ? ": the port is in use" : ""));
             return false;
         }
+        hostFailure_.clear();
         serverHost_->maximumPacketSize = config_.maxPacketBytes;
         ENetAddress bound{};
         enet_socket_get_address(serverHost_->socket, &bound);
@@ -311,6 +318,7 @@ bool NetworkManager::startClient(std::string_view address, std::uint16_t port) {
         world_->log().error("Network: already running; stop first");
         return false;
     }
+    hostFailure_.clear();  // this device is joining now, not hosting
     initEnet();
     ENetAddress target{};
     const std::string text(address);

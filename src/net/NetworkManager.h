@@ -101,6 +101,8 @@ public:
     bool isClientConnected() const { return client_.active && client_.ready; }
     bool isHost() const { return serverActive_ && client_.active && client_.local; }
     std::uint16_t port() const { return port_; }
+    // Why the last host could not listen, in the player's words ("" once one listens).
+    const std::string& hostFailure() const { return hostFailure_; }
     // Where others can reach this host: the machine's IPv4 addresses (or the one bound).
     std::vector<std::string> listenAddresses() const;
     // This device's client connection (0 until accepted). The host's own client is 1.
@@ -256,6 +258,7 @@ private:
     bool serverActive_ = false;
     _ENetHost* serverHost_ = nullptr;
     std::uint16_t port_ = 0;
+    std::string hostFailure_;
     std::vector<std::unique_ptr<Connection>> connections_;
     std::uint32_t nextConnectionId_ = 1;
     std::uint32_t nextNetId_ = 1;

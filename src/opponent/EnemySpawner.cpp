@@ -19,7 +19,7 @@ void EnemySpawner::awake() {
 
 void EnemySpawner::start() {
     currentSpawnPosition = 0;
-    Gold = startGold;
+    Gold = kStartGold;
     GameModel::EnemyGoldDelivery = [](std::int32_t amount) { Gold += float(amount); };
     GameModel::EnemyGoldCollectors.emplace();
     GameModel::EnemyTroops.emplace();

@@ -24,6 +24,8 @@ public:
         Ref<EnemySpawner> Instance;
     };
     static constexpr const char* kTypeName = "EnemySpawner";
+    // Every castle battle's opponent starts with this; after that only its miners bring gold.
+    static constexpr float kStartGold = 100;
     static void reflect(TypeBuilder<EnemySpawner>& t) {
         t.field("_unitTypes", &EnemySpawner::_unitTypes)
             .field("_timerBuildAddMin", &EnemySpawner::_timerBuildAddMin)
@@ -34,8 +36,7 @@ public:
             .field("_enemyIndex", &EnemySpawner::_enemyIndex)
             .field("_neededTroopsToAttack", &EnemySpawner::_neededTroopsToAttack)
             .field("_lastAttackTime", &EnemySpawner::_lastAttackTime)
-            .field("_spawnPos", &EnemySpawner::_spawnPos)
-            .field("startGold", &EnemySpawner::startGold);
+            .field("_spawnPos", &EnemySpawner::_spawnPos);
         t.op("SpawnUnit", &EnemySpawner::SpawnUnit);
     }
 
@@ -56,8 +57,6 @@ public:
     float _lastAttackTime = 0;
     std::optional<UnitInfo> _currentUnitInfo;
     ObjectRef _spawnPos;
-    // Gold at set-up; a campaign mission sets its own before the producer starts.
-    float startGold = 100;
 
     void SpawnUnit();
 

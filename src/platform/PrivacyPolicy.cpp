@@ -102,6 +102,8 @@ void PrivacyPolicy::OnClickAcceptStartPolicy() {
     SetAgreedStartPolicy(1);
     AnalyticsIntegration::LogEvent("OnClickAcceptStartPolicy");
     show(_startPolicy, false);
+    // The services were told "not consented" until now: they hear the player's choice at once.
+    RefreshToggleTracking();
 }
 
 void PrivacyPolicy::OnToggleTrackingOptOut() {
@@ -114,10 +116,12 @@ void PrivacyPolicy::RefreshToggleTracking() {
     if (Application::isEditor() || PlatformServices::of(world()).editor())
         return;
     // The toggle only mirrors the stored state: setting it must not count as the player's change.
+    // Consent that was never given is never passed on: until the start consent is accepted the
+    // services hear "not consented", whatever the toggle says.
     if (OptOut() == 0) {
         if (Toggle* toggle = _optOutToggle.get())
             toggle->setIsOn(false, false);
-        SetTracking(true);
+        SetTracking(AgreedStartPolicy() == 1);
     } else {
         SetTracking(false);
         if (Toggle* toggle = _optOutToggle.get())

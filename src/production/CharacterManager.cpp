@@ -27,6 +27,7 @@
 #include "model/ManagerShared.h"
 #include "model/MobileShared.h"
 #include "model/TutorialControllerShared.h"
+#include "model/UnitCatalogueFile.h"
 #include "presentation/GameSounds.h"
 #include "presentation/PlayerCastleVisuals.h"
 #include "production/buttonStats.h"
@@ -91,6 +92,15 @@ void CharacterManager::reflect(TypeBuilder<CharacterManager>& t) {
 }
 
 void CharacterManager::awake() {
+    // A catalogued unit costs and takes what the catalogue says; other rows keep their own.
+    const UnitCatalogueFile& catalogue = UnitCatalogueFile::of(world());
+    for (Troop& troop : troops) {
+        if (const UnitCatalogueFile::Row* row =
+                catalogue.findByPrefab(troop.deployableTroops.path)) {
+            troop.troopCosts = row->troopCosts;
+            troop.buildTime = static_cast<float>(row->buildTime);
+        }
+    }
     characterParent = ObjectRef(&world().createObject("Characters"));
     selectButton = ObjectRef(world().find("Character selection button"));
 }

@@ -6,10 +6,13 @@
 #include "campaign/LocationInfo.h"
 #include "engine/EventSystem.h"
 #include "engine/GameObject.h"
+#include "engine/Math.h"
 #include "engine/RectTransform.h"
 #include "engine/ScriptedInput.h"
+#include "engine/Transform.h"
 #include "engine/World.h"
 #include "model/GameModel.h"
+#include "presentation/PlayerCastleVisuals.h"
 #include "production/CharacterManager.h"
 #include "runner/CampaignAutoplay.h"
 #include "runner/FormationAutoplay.h"
@@ -18,11 +21,16 @@
 namespace sl {
 
 CastleAutoplay::Order CastleAutoplay::Decide(const Counts& counts, bool attacking) {
+    const bool atTheGate = counts.enemiesAtTheGate > 0;
     if (!attacking && counts.fighters >= kArmyToAttack &&
         counts.fighters >= counts.enemies + kLeadToAttack)
         return Order::Attack;
-    if (attacking && counts.fighters < counts.enemies)
+    if (!attacking && atTheGate && counts.waiting > 0)
+        return Order::Attack;
+    if (attacking && counts.fighters < counts.enemies && !atTheGate)
         return Order::Defend;
+    if (attacking && counts.waiting >= kWave)
+        return Order::Regroup;
     return Order::Keep;
 }
 
@@ -46,6 +54,9 @@ void CastleAutoplay::sceneLoaded(World& world, const std::string& scene) {
     trained_ = 0;
     minersOrdered_ = 0;
     reported_ = false;
+    regrouping_ = false;
+    enemylessSince_ = -1;
+    surrendered_ = false;
 }
 
 void CastleAutoplay::beforeFrame(World& world, ScriptedInput& input) {
@@ -83,24 +94,52 @@ void CastleAutoplay::decide(World& world, EventSystem& events) {
             const Character* c = o ? o->getComponent<Character>() : nullptr;
             if (!c)
                 continue;
-            if (c->_goldCollector && c->currentStep() != &Character::ActionAttack)
+            if (c->_goldCollector && c->currentStep() != &Character::ActionAttack) {
                 ++counts.miners;
-            else
+            } else {
                 ++counts.fighters;
+                if (c->currentStep() == &Character::ActionNoAction)
+                    ++counts.waiting;
+            }
         }
     }
-    counts.enemies =
-        GameModel::EnemyTroops ? static_cast<std::int32_t>(GameModel::EnemyTroops->size()) : 0;
+    const PlayerCastleVisuals* castle = PlayerCastleVisuals::Instance.get();
+    const Transform* gate = castle ? castle->GatePosPlayer.transform() : nullptr;
+    if (GameModel::EnemyTroops) {
+        for (const ObjectRef& unit : *GameModel::EnemyTroops) {
+            const GameObject* o = unit.get();
+            if (!o)
+                continue;
+            ++counts.enemies;
+            if (gate && math::distance(o->transform().position(), gate->position()) < kAtTheGate)
+                ++counts.enemiesAtTheGate;
+        }
+    }
+
+    if (givesUp(world, counts)) {
+        world.log().info("autoplay: no enemy left to kill, surrendering");
+        events.click(world, "Surrender button");
+        surrendered_ = true;
+        return;
+    }
 
     // Orders first: a click a decision.
     const bool attacking = GameModel::PlayerTactic == TacticTypes::Attack;
+    if (regrouping_) {
+        regrouping_ = false;
+        if (!attacking && world.find("Attack button")) {
+            events.click(world, "Attack button");
+            return;
+        }
+    }
     const Order order = Decide(counts, attacking);
     if (order == Order::Attack && world.find("Attack button")) {
         events.click(world, "Attack button");
         return;
     }
-    if (order == Order::Defend && world.find("Defend button")) {
+    if ((order == Order::Defend || order == Order::Regroup) && world.find("Defend button")) {
         events.click(world, "Defend button");
+        regrouping_ = order == Order::Regroup;
         return;
     }
 
@@ -128,6 +167,20 @@ void CastleAutoplay::decide(World& world, EventSystem& events) {
         if (row != 0)
             ++turn_;
     }
+}
+
+bool CastleAutoplay::givesUp(World& world, const Counts& counts) {
+    const float now = static_cast<float>(world.time().timeSinceLevelLoad);
+    if (counts.enemies > 0) {
+        enemylessSince_ = -1;
+        return false;
+    }
+    if (enemylessSince_ < 0)
+        enemylessSince_ = now;
+    const Manager* manager = Manager::Instance.get();
+    return !surrendered_ && manager && manager->killEnemies >= 1 &&
+           Manager::enemiesKilled < manager->killEnemies &&
+           now - enemylessSince_ >= kGiveUpSeconds && world.find("Surrender button");
 }
 
 GameAutoplay::GameAutoplay() {

@@ -11,8 +11,9 @@
 #include <system_error>
 #include <type_traits>
 
+#include "campaign/CampaignFile.h"
 #include "campaign/CampaignSelection.h"
-#include "campaign/LocationMissionRegistry.h"
+#include "engine/World.h"
 
 namespace sl {
 
@@ -47,6 +48,10 @@ bool parseNumber(std::string_view text, T& out) {
         auto [ptr, ec] = std::from_chars(text.data(), end, out);
         return ec == std::errc() && ptr == end;
     }
+}
+
+std::string missionError(const std::string& text) {
+    return "--mission needs a campaign location ZONE_LOCATION such as 0_3, not '" + text + "'";
 }
 
 bool parseSeconds(std::string_view text, double& out) {
@@ -257,9 +262,8 @@ bool CommandLine::parse(const std::vector<std::string>& args, RunnerOptions& opt
                 return false;
             std::int32_t zone = 0;
             std::int32_t location = 0;
-            if (!LocationMissionRegistry::ParseLocationKey(text, zone, location)) {
-                error = "--mission needs a campaign location ZONE_LOCATION such as 0_3, not '" +
-                        text + "'";
+            if (!CampaignFile::ParseKey(text, zone, location)) {
+                error = missionError(text);
                 return false;
             }
             options.mission = text;
@@ -269,6 +273,20 @@ bool CommandLine::parse(const std::vector<std::string>& args, RunnerOptions& opt
             options.sdkExitAnswer = text;
         } else {
             error = "unknown flag '" + flag + "'";
+            return false;
+        }
+    }
+    if (options.mission) {
+        // The campaign of the assets folder the game will run on, whichever flag named it.
+        CampaignFile campaign;
+        std::string problem;
+        if (!CampaignFile::load(options.assetsDir.empty() ? defaultAssetsDir() : options.assetsDir,
+                                campaign, problem)) {
+            error = "--mission: " + problem;
+            return false;
+        }
+        if (!campaign.find(*options.mission)) {
+            error = missionError(*options.mission);
             return false;
         }
     }

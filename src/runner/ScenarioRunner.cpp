@@ -268,12 +268,6 @@ void ScenarioRunner::runQueuedInput() {
         frame();
 }
 
-void ScenarioRunner::runClick() {
-    const EventSystem& events = world_->system<EventSystem>();
-    while (events.clicking() && checkGoingOn())
-        frame();
-}
-
 bool ScenarioRunner::conditionMet(const ScriptCommand& cmd) const {
     const World& world = *world_;
     using Condition = ScriptCommand::Condition;
@@ -378,20 +372,26 @@ bool ScenarioRunner::click(const ScriptCommand& cmd) {
         return fail(cmd, std::string(step) + ": \"" + cmd.name + "\" has no " +
                              (press ? "button" : "toggle"));
     }
-    EventSystem& events = world.system<EventSystem>();
-    if (!events.click(world, cmd.name))
-        return fail(cmd, std::string(step) + ": \"" + cmd.name + "\" cannot be clicked");
-    // The pointer goes down this frame; whatever it landed on is selected by then.
+    const auto* rt = object->getComponent<RectTransform>();
+    const Canvas* canvas = rt ? rt->canvas() : nullptr;
+    if (!canvas || canvas->isWorldSpace())
+        return fail(
+            cmd, std::string(step) + ": \"" + cmd.name + "\" is not a widget on a screen canvas");
+    // A finger tap where the widget shows, down and up without moving: a pointer that jumped
+    // there with its button held would read as a drag to the swipe camera.
+    const Vec2 at = rt->worldRect().center();
+    input_.touchDrag(0, at, at, 0);
+    // The finger goes down this frame; whatever it landed on is selected by then.
     if (checkGoingOn())
         frame();
-    const GameObject* pressed = events.currentSelected();
+    const GameObject* pressed = world.system<EventSystem>().currentSelected();
     if (!stopped() && pressed != world.find(cmd.name)) {
         world.log().warning(scriptSource_ + ":" + std::to_string(cmd.line) + ": " + step +
                             ": the pointer went down on " +
                             (pressed ? "\"" + pressed->name() + "\"" : std::string("nothing")) +
                             ", not on \"" + cmd.name + "\"");
     }
-    runClick();
+    runQueuedInput();
     return true;
 }
 

@@ -71,7 +71,6 @@ private:
     void runFrames(std::uint64_t count);
     void runUntil(double seconds);
     void runQueuedInput();
-    void runClick();
     bool runStep(const ScriptCommand& cmd);
     bool fail(const ScriptCommand& cmd, const std::string& what);
     bool conditionMet(const ScriptCommand& cmd) const;

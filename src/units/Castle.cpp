@@ -2,7 +2,7 @@
 
 #include "engine/World.h"
 #include "model/GameFactory.h"
-#include "model/ManagerShared.h"
+#include "model/GameModel.h"
 
 namespace sl {
 
@@ -21,7 +21,7 @@ void Castle::update() {
     }
     GameFactory::CreateGameObject("Game/Explosion", position + Vec3(0, 3, 0));
     if (_victoryOnDestroy && gameObject().compareTag("Enemy Castle"))
-        ManagerShared::victory = true;
+        GameModel::OnWinningCastleDestroyed.raise();
     world().destroy(gameObject());
 }
 

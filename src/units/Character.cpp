@@ -10,7 +10,6 @@
 #include "engine/Slider.h"
 #include "engine/World.h"
 #include "model/HUDFPSShared.h"
-#include "model/ManagerShared.h"
 #include "presentation/EnemyCastleVisuals.h"
 #include "presentation/GameSounds.h"
 #include "presentation/PlayerCastleVisuals.h"
@@ -107,16 +106,12 @@ void Character::JoinCastleBattle() {
         attackCastleTag = _isEnemy ? "Player Castle" : "Enemy Castle";
 }
 
-void Character::takeUpSideOrder() {
-    if (_goldCollector && GameModel::GoldResources && !GameModel::GoldResources->empty()) {
+void Character::startMiningIfCollector() {
+    // No order comes with a new unit: a fighter stands idle at the gate until its side's next
+    // command; a collector starts the mining cycle, which turns it soldier when there is nothing
+    // to dig.
+    if (_goldCollector)
         StartActionRunToResources();
-        return;
-    }
-    const TacticTypes tactic = _isEnemy ? GameModel::OpponentTactic : GameModel::PlayerTactic;
-    if (tactic == TacticTypes::Attack)
-        OnAttackStart();
-    else
-        OnDefenseStart();
 }
 
 GameEvent& Character::attackEvent() const {
@@ -258,7 +253,7 @@ void Character::start() {
     setDustActive(false);
 
     if (castleBattle_)
-        takeUpSideOrder();
+        startMiningIfCollector();
 }
 
 void Character::onDisable() {
@@ -315,6 +310,11 @@ void Character::OnDefenseStart() {
 
 void Character::RecieveCommandAttack() {
     OnAttackStart();
+    // An order to attack sets off a unit that stood at its defence point (its agent stopped
+    // there): otherwise it would stand running on the spot until an enemy came within reach.
+    // A summoning wizard walks on once it is done.
+    if (NavAgent* nav = navAgent(); nav && !wizardSpawns)
+        nav->setStopped(false);
 }
 
 void Character::RecieveCommandDefense() {
@@ -518,7 +518,7 @@ void Character::die() {
         sounds->PlaySplatSounds(position);
     listAsCollector(false);
     if (_isEnemy) {
-        ++ManagerShared::enemiesKilled;
+        GameModel::OnEnemyUnitKilled.raise();
         GameModel::RegisterEnemyTroopDeath(&transform());
     } else {
         GameModel::RegisterPlayerTroopDeath(&transform());
@@ -743,9 +743,11 @@ void Character::attackCastle(Castle& piece) {
 // ---------------------------------------------------------------------------------
 
 void Character::listAsCollector(bool listed) {
-    if (listed == listedAsCollector_)
+    // Only the opponent's: its producer trains other kinds once it has its miners. The player's
+    // list stays empty, so the castle battle's trickle of gold runs all battle long.
+    if (listed == listedAsCollector_ || !_isEnemy)
         return;
-    auto& list = _isEnemy ? GameModel::EnemyGoldCollectors : GameModel::PlayerGoldCollectors;
+    auto& list = GameModel::EnemyGoldCollectors;
     if (!list)
         return;
     listedAsCollector_ = listed;

@@ -122,9 +122,9 @@ public:
     // Called by producers right after instantiating, before the creation step.
     void SetIsEnemy();
     void SetResourceGatePosition(Transform* position);
-    // The castle battle's producers: at its creation step the unit takes up its side's current
-    // order (a collector goes mining while there is gold), and in attack it storms the opposing
-    // castle whenever a castle piece is nearer than any enemy unit.
+    // The castle battle's producers: at its creation step a collector starts mining (any other
+    // unit waits for its side's next command), and in attack the unit storms the opposing castle
+    // whenever a castle piece is nearer than any enemy unit.
     void JoinCastleBattle();
     bool inCastleBattle() const { return castleBattle_; }
 
@@ -214,7 +214,7 @@ private:
     float distanceTo(const ObjectRef& other) const;
     void logIfGiant(const char* line);
     void setDustActive(bool active);
-    void takeUpSideOrder();
+    void startMiningIfCollector();
     void attackCastle(Castle& piece);
     void listAsCollector(bool listed);
     void showBucket(float fill);

@@ -6,15 +6,19 @@
 #include <gtest/gtest.h>
 
 #include "battle/Manager.h"
-#include "battle/MissionObjectives.h"
+#include "campaign/CampaignFile.h"
 #include "campaign/LocationInfo.h"
+#include "engine/EventSystem.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
+#include "engine/RectTransform.h"
 #include "engine/Text.h"
 #include "engine/World.h"
 #include "game/GameTypes.h"
 #include "model/GameFactory.h"
 #include "model/GameModel.h"
+#include "model/UnitTypes.h"
+#include "model/UnitsRegistry.h"
 #include "opponent/EnemySpawner.h"
 #include "production/CharacterManager.h"
 #include "units/Castle.h"
@@ -105,59 +109,6 @@ TEST(VictoryRoute, MapOrOutroAfterTheLastMission) {
     }
 }
 
-// Errors go to the list instead of the terminal, so a test can count them.
-void catchErrors(Log& log, std::vector<std::string>& errors) {
-    log.setStderrEnabled(false);
-    log.addListener([&errors](LogLevel level, std::string_view text) {
-        if (level >= LogLevel::Error)
-            errors.emplace_back(text);
-    });
-}
-
-TEST(Objectives, TheTableReadsAndRefusesBadEntries) {
-    Log log;
-    std::vector<std::string> errors;
-    catchErrors(log, errors);
-    const auto table = MissionObjectives::Parse(
-        R"({"0_0": {"destroyCastle": false, "killEnemies": 5, "opponentUnits": ["Goblin"]},
-            "0_1": {"timeSeconds": -4},
-            "0_2": {"killEnemies": 3, "speed": 2},
-            "0_3": {"opponentBuildAddMin": 9, "opponentBuildAddMax": 2},
-            "0_4": {"enemyCastleLives": 250, "opponentStartGold": 900}})",
-        "test", log);
-    ASSERT_EQ(table.size(), 2u);
-    EXPECT_FALSE(table.at("0_0").destroyCastle);
-    EXPECT_EQ(table.at("0_0").killEnemies, 5);
-    EXPECT_EQ(table.at("0_0").opponentUnits, std::vector<std::string>{"Goblin"});
-    EXPECT_TRUE(table.at("0_4").destroyCastle) << "destroying the castle unless said otherwise";
-    EXPECT_EQ(table.at("0_4").enemyCastleLives, 250.0f);
-    EXPECT_EQ(table.at("0_4").opponentStartGold, 900.0f);
-    EXPECT_EQ(errors.size(), 3u);
-    errors.clear();
-    EXPECT_TRUE(MissionObjectives::Parse("[1, 2]", "test", log).empty());
-    EXPECT_EQ(errors.size(), 1u);
-}
-
-TEST(Objectives, EveryCampaignMissionHasOneThatReadsCleanly) {
-    Log log;
-    std::vector<std::string> errors;
-    catchErrors(log, errors);
-    const auto table = MissionObjectives::Load(SIEGELINE_ASSETS_DIR, log);
-    EXPECT_TRUE(errors.empty()) << errors.front();
-    const std::int32_t locations[] = {7, 7, 6, 7};
-    for (std::int32_t zone = 0; zone < 4; ++zone) {
-        for (std::int32_t l = 0; l < locations[zone]; ++l) {
-            const std::string key = std::to_string(zone) + "_" + std::to_string(l);
-            ASSERT_TRUE(table.count(key)) << key;
-            const MissionObjective& o = table.at(key);
-            EXPECT_TRUE(o.destroyCastle || o.killEnemies >= 1 || o.timeSeconds >= 1)
-                << key << " can be won";
-            EXPECT_FALSE(o.opponentUnits.empty()) << key;
-        }
-    }
-    EXPECT_EQ(table.size(), 27u);
-}
-
 // ---- The scene
 // -----------------------------------------------------------------------------------
 
@@ -227,6 +178,40 @@ protected:
         GameModel::AddEnemyTroop(&o->transform());
         return c;
     }
+    // A player's press on a widget: down and up over two frames.
+    void press(const std::string& name) {
+        ASSERT_TRUE(world.system<EventSystem>().click(world, name)) << name;
+        frames(3);
+    }
+    void pressRow(std::size_t row) {
+        const CharacterManager& production = *CharacterManager::Instance.get();
+        ASSERT_LT(row, production.troops.size());
+        const GameObject* button = production.troops[row].button.get();
+        ASSERT_TRUE(button);
+        const RectTransform* rect = button->getComponent<RectTransform>();
+        ASSERT_TRUE(world.system<EventSystem>().clickAt(world, rect->worldRect().center()));
+        frames(3);
+    }
+    static Character* firstPlayerUnit() {
+        if (!GameModel::PlayerTroops || GameModel::PlayerTroops->empty())
+            return nullptr;
+        GameObject* o = (*GameModel::PlayerTroops)[0].get();
+        return o ? o->getComponent<Character>() : nullptr;
+    }
+    Vec3 nearestEnemyCastlePiece(Vec3 from) const {
+        Vec3 best(0);
+        float bestDistance = 1e30f;
+        for (Castle* piece : world.findObjectsOfType<Castle>()) {
+            if (!piece->gameObject().compareTag("Enemy Castle"))
+                continue;
+            const float d = math::distance(piece->transform().position(), from);
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = piece->transform().position();
+            }
+        }
+        return best;
+    }
     static std::shared_ptr<LocationInfo> record(const char* key, std::int32_t gold = 300) {
         return std::make_shared<LocationInfo>(key, 0, 0, 0, 0, "Test mission", 4, gold, false, 150);
     }
@@ -280,10 +265,9 @@ TEST_F(CastleScene, SetUpStartsFreshFromTheRecordAndItsObjective) {
     EXPECT_FALSE(Manager::gameOver);
     EXPECT_EQ(Manager::enemiesKilled, 0);
     EXPECT_EQ(GameModel::Gold, 321);
-    // The mission's own bank for the opponent, else the record's.
-    const auto table = MissionObjectives::Load(SIEGELINE_ASSETS_DIR, world.log());
-    EXPECT_EQ(EnemySpawner::Gold, table.at("0_4").opponentStartGold.value_or(150.0f));
-    // Objectives.json gives 0_4 a kill-and-last objective.
+    // The opponent starts every castle battle with 100, whatever the record says (150 here).
+    EXPECT_EQ(EnemySpawner::Gold, 100.0f);
+    // The campaign gives 0_4 a kill-and-last objective.
     EXPECT_FALSE(m.destroyCastle);
     EXPECT_GE(m.killEnemies, 1);
     EXPECT_GE(m.timeSeconds, 1);
@@ -452,25 +436,127 @@ TEST_F(CastleScene, TheTogglesShowAndHideAndSaySo) {
     EXPECT_EQ(textOf("Show/hide minimap"), "+");
 }
 
-TEST_F(CastleScene, UnitCountsAndGateBuiltUnitsTakingUpTheBattle) {
+TEST_F(CastleScene, AGateBuiltUnitWaitsForTheNextOrderAndThenObeysIt) {
     play();
+    EnemySpawner::Gold = 0;  // the only enemy is the one placed below
     seconds(2);
     GameModel::Gold = 1000;
-    CharacterManager& production = *CharacterManager::Instance.get();
-    production.selectUnit(1);
-    seconds(8);
-    ASSERT_EQ(GameModel::PlayerTroops->size(), 1u);
-    Character& knight = *(*GameModel::PlayerTroops)[0]->getComponent<Character>();
-    EXPECT_EQ(knight.currentStep() == &Character::ActionRunToDefense ||
-                  knight.currentStep() == &Character::ActionDefenseIdle,
-              true)
-        << "the side defends at the start";
+    pressRow(1);
+    Character* built = nullptr;
+    for (int i = 0; i < 60 * 20 && !built; ++i) {
+        frames(1);
+        built = firstPlayerUnit();
+    }
+    ASSERT_TRUE(built) << "a knight from the gate";
+    Character& knight = *built;
+    const Vec3 gate = knight.transform().position();
     EXPECT_NE(textOf("Amount of units label").find("Player Units: 1  |  Enemy Units: "),
               std::string::npos);
-    // A miner goes digging.
-    production.selectUnit(0);
-    seconds(7);
-    EXPECT_EQ(GameModel::PlayerGoldCollectors->size(), 1u);
+    seconds(5);
+    EXPECT_EQ(knight.currentStep(), &Character::ActionNoAction) << "no order comes with it";
+    EXPECT_LT(math::distance(knight.transform().position(), gate), 0.5f);
+
+    press("Attack button");
+    seconds(1);
+    EXPECT_EQ(knight.currentStep(), &Character::ActionAttack);
+    EXPECT_GT(math::distance(knight.transform().position(), gate), 1.0f);
+
+    // Back to its defence point, where it stops...
+    press("Defend button");
+    for (int i = 0; i < 60 * 40 && knight.currentStep() != &Character::ActionDefenseIdle; ++i)
+        frames(1);
+    ASSERT_EQ(knight.currentStep(), &Character::ActionDefenseIdle);
+    // ...and an enemy out of its reach, nearer than the enemy castle, for it to go for.
+    const Vec3 post = knight.transform().position();
+    const Vec3 castle = nearestEnemyCastlePiece(post);
+    const Vec3 between = post + (castle - post) * 0.5f;
+    ASSERT_GT(math::distance(between, post), knight.minAttackDistance + 2);
+    enemy(Vec3(between.x, post.y, between.z));
+    press("Attack button");
+    seconds(2);
+    EXPECT_EQ(knight.currentStep(), &Character::ActionAttack);
+    EXPECT_GT(math::distance(knight.transform().position(), post), 3.0f)
+        << "an attack order sets off a unit that stood at its post";
+}
+
+TEST_F(CastleScene, TheOpponentsNewUnitsWaitForItsNextOrderToo) {
+    play();
+    seconds(1);
+    EnemySpawner& spawner = *EnemySpawner::Instance.get();
+    GameModel::OnOpponentSelectAttackInvoke();
+    spawner._currentUnitInfo = UnitsRegistry::UnitsInfo[UnitTypes::Goblin];
+    spawner.SpawnUnit();
+    Character& goblin = *GameModel::EnemyTroops->back()->getComponent<Character>();
+    const Vec3 gate = goblin.transform().position();
+    seconds(5);
+    EXPECT_EQ(goblin.currentStep(), &Character::ActionNoAction) << "made after the attack order";
+    EXPECT_LT(math::distance(goblin.transform().position(), gate), 0.5f);
+    GameModel::OnOpponentSelectAttackInvoke();
+    seconds(1);
+    EXPECT_EQ(goblin.currentStep(), &Character::ActionAttack);
+    EXPECT_GT(math::distance(goblin.transform().position(), gate), 1.0f);
+}
+
+TEST_F(CastleScene, TheTrickleRunsOnWhileAMinerDigs) {
+    play();
+    EnemySpawner::Gold = 0;  // no opponent's units to cut the miner's work short
+    seconds(2);
+    GameModel::Gold = 1000;
+    pressRow(0);
+    Character* miner = nullptr;
+    for (int i = 0; i < 60 * 20 && !miner; ++i) {
+        frames(1);
+        miner = firstPlayerUnit();
+    }
+    ASSERT_TRUE(miner);
+    frames(1);
+    ASSERT_EQ(miner->currentStep(), &Character::ActionRunToResources) << "it goes digging";
+    int trickles = 0;
+    int deliveries = 0;
+    std::int32_t last = GameModel::Gold;
+    for (int i = 0; i < 60 * 100; ++i) {
+        frames(1);
+        const std::int32_t added = GameModel::Gold - last;
+        last = GameModel::Gold;
+        if (added == 0)
+            continue;
+        ASSERT_TRUE(miner->_goldCollector) << "still digging";
+        if (added >= 5 && added <= 9)
+            ++trickles;
+        else if (added >= 20 && added <= 34)
+            ++deliveries;
+        else
+            ADD_FAILURE() << "+" << added << " is neither trickle nor load";
+    }
+    EXPECT_GE(deliveries, 1);
+    EXPECT_GE(trickles, 6) << "5 to 9 gold every 5 to 10 s after the first 30 s";
+    EXPECT_TRUE(GameModel::PlayerGoldCollectors->empty());
+}
+
+TEST_F(CastleScene, TheOpponentsGoldComesOnlyFromItsMinersLoads) {
+    play();
+    EXPECT_EQ(EnemySpawner::Gold, EnemySpawner::kStartGold);
+    int loads = 0;
+    float last = EnemySpawner::Gold;
+    for (int i = 0; i < 60 * 150; ++i) {
+        frames(1);
+        const float added = EnemySpawner::Gold - last;
+        last = EnemySpawner::Gold;
+        if (added > 0) {
+            EXPECT_GE(added, 20) << "at " << i / 60 << " s";
+            EXPECT_LE(added, 34) << "at " << i / 60 << " s";
+            ++loads;
+        }
+    }
+    EXPECT_GE(loads, 1);
+}
+
+TEST_F(CastleScene, AnOpponentWithoutGoldTrainsNothing) {
+    play();
+    EnemySpawner::Gold = 0;
+    seconds(120);
+    EXPECT_EQ(EnemySpawner::Gold, 0.0f);
+    EXPECT_TRUE(GameModel::EnemyTroops->empty());
 }
 
 TEST_F(CastleScene, TheBombChargesIsAimedAndHitsEnemiesInRange) {

@@ -145,7 +145,8 @@ def battle(game, scripts, work):
     expect(client.snapshot("connected")["objects"]["Mobile multiplayer"]["active"] is True,
            "touch controls on the client")
 
-    # The side rule: at x = -3 a unit, at -2 nothing, at -1 the warning (mirrored for the client).
+    # The side rule: at x = -3 a unit, within 2 of the line (-1.9, -1) the warning, mirrored for
+    # the client. A tap goes through the screen, so the exact edge at -2 is the unit tests' case.
     hs = host.snapshot("sides")
     expect(len(units(hs, P1)) == 1, "host: one unit, from the tap at -3: %r" % units(hs, P1))
     expect(hs["objects"]["Unit deploy warning 2"]["active"] is True, "host: warning 2")

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "Probe.h"
@@ -62,8 +64,10 @@ TEST_F(ObjectPoolTest, ReleasedBlocksAreReusedInTheirOwnLaneAndCountedOut) {
     void* root = ObjectPool::allocate(72, Lane::Roots);
     EXPECT_NE(root, a);
     EXPECT_NE(root, b);
-    EXPECT_EQ(ObjectPool::allocate(72), b) << "the last released comes back first";
-    EXPECT_EQ(ObjectPool::allocate(80), a) << "sizes of one class share blocks";
+    void* lower = std::min(a, b, std::less<void*>());
+    void* higher = lower == a ? b : a;
+    EXPECT_EQ(ObjectPool::allocate(72), lower) << "the lowest released comes back first";
+    EXPECT_EQ(ObjectPool::allocate(80), higher) << "sizes of one class share blocks";
     ObjectPool::release(a, 80);
     ObjectPool::release(b, 72);
     ObjectPool::release(root, 72, Lane::Roots);
@@ -81,18 +85,52 @@ TEST_F(ObjectPoolTest, LargeBlocksAreLeftToTheHeap) {
     ObjectPool::release(big, 64 * 1024);
 }
 
-class PooledWorld : public ObjectPoolTest, public TestWorld {};
+class PooledWorld : public ObjectPoolTest, public TestWorld {
+protected:
+    // Ten units of three parts each; the units' own objects in the order they were made.
+    std::vector<GameObject*> battle() {
+        std::vector<GameObject*> roots;
+        for (int i = 0; i < 10; ++i) {
+            GameObject& root = world.createObject("unit");
+            roots.push_back(&root);
+            for (int part = 0; part < 3; ++part)
+                world.createObject("part", &root.transform());
+        }
+        return roots;
+    }
+    static int adjacentRoots(const std::vector<GameObject*>& roots) {
+        const std::size_t block = (sizeof(GameObject) + 15) / 16 * 16;
+        return adjacentPairs({roots.begin(), roots.end()}, block);
+    }
+};
 
 TEST_F(PooledWorld, ObjectsWithoutAParentLieTogether) {
-    std::vector<void*> roots;
-    for (int i = 0; i < 10; ++i) {
-        GameObject& root = world.createObject("unit");
-        roots.push_back(&root);
-        for (int part = 0; part < 3; ++part)
-            world.createObject("part", &root.transform());
+    EXPECT_GE(adjacentRoots(battle()), 8);
+}
+
+// The next battle in the same process reuses the blocks of the one before, whichever way its
+// units went.
+TEST_F(PooledWorld, ObjectsWithoutAParentLieTogetherInTheNextBattleToo) {
+    const struct {
+        const char* order;
+        std::vector<int> destroyed;
+    } cases[] = {
+        {"as made", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"last first", {9, 8, 7, 6, 5, 4, 3, 2, 1, 0}},
+        {"as they fell", {3, 7, 0, 9, 1, 5, 8, 2, 6, 4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.order);
+        const std::vector<GameObject*> first = battle();
+        for (int i : c.destroyed)
+            world.destroy(*first[i]);
+        frames(1);
+        const std::vector<GameObject*> next = battle();
+        EXPECT_GE(adjacentRoots(next), 8);
+        for (GameObject* root : next)
+            world.destroy(*root);
+        frames(1);
     }
-    const std::size_t block = (sizeof(GameObject) + 15) / 16 * 16;
-    EXPECT_GE(adjacentPairs(roots, block), 8);
 }
 
 struct alignas(4096) Wide : Component {

@@ -108,7 +108,7 @@ TEST_F(ForgedCommands, EachIsRefusedWithOneLineAndTheBattleGoesOn) {
         const std::size_t lines = linesNaming("connection 2");
         c.send();
         ASSERT_TRUE(until([&] { return linesNaming(c.line) == 1; }, 3)) << warnings.back();
-        until([] { return false; }, 0.1);  // anything more it would have done, it has done
+        frames(6);  // anything more it would have done, it has done
         EXPECT_EQ(linesNaming("connection 2"), lines + 1);
         EXPECT_EQ(units(), before);
         EXPECT_GE(account()->serverAccount().gold(), gold);

@@ -194,6 +194,16 @@ protected:
         return condition();
     }
 
+    // Exactly n frames, the forged client read in between: for what must not happen, or must have
+    // happened within a few frames. Counted in frames, so no build's speed changes what is run.
+    void frames(int n) {
+        const auto signatures = net.classes().signatures();
+        for (int i = 0; i < n; ++i) {
+            client.service(signatures);
+            world.step(1.0f / 60.0f);
+        }
+    }
+
     std::size_t units() const { return world.findObjectsOfType<CharacterMultiplayer>().size(); }
     CharacterManagerMultiplayer* account() {
         GameObject* player = net.playerObject(client.connection);

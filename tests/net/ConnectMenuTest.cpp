@@ -108,6 +108,17 @@ TEST(ConnectMenuTest, HostingAndJoiningThroughTheButtons) {
     EXPECT_EQ(host.text("Status"), "The player of connection 2 left.");
 }
 
+TEST(ConnectMenuTest, HostingOnAPortInUseSaysSo) {
+    Peer holder;
+    ASSERT_TRUE(holder.net.startHost(0));
+    MenuDevice d;
+    d.typePort(holder.net.port());
+    d.click("Host button");
+    EXPECT_FALSE(d.net.isServer());
+    EXPECT_EQ(d.text("Status"), "Cannot host on port " + std::to_string(holder.net.port()) +
+                                    ": it is already in use.");
+}
+
 TEST(ConnectMenuTest, TheAddressIsTypedOnScreenAndABadOneIsRefused) {
     MenuDevice d;
     d.click("Address field");
@@ -130,6 +141,26 @@ TEST(ConnectMenuTest, ThePanelFollowsTheLayersMenuFlag) {
     d.net.setMenuShown(true);
     d.world.step(1.0f / 60);
     EXPECT_NE(d.world.find("Host button"), nullptr);
+}
+
+TEST(ConnectMenuTest, TheMenuOpensAgainWithThePortAndAddressLastUsed) {
+    const std::uint16_t port = freePort();
+    MenuDevice d;
+    d.typePort(port);
+    d.click("Host button");
+    ASSERT_TRUE(d.net.isHost());
+    d.click("Back button");  // the game is over: the battle scene, then the menu once more
+    ASSERT_FALSE(d.net.isServer());
+    ASSERT_TRUE(d.world.loadSceneNow("Connect"));
+    d.world.step(1.0f / 60);
+    EXPECT_EQ(d.text("Port text"), std::to_string(port));
+    EXPECT_EQ(d.text("Address text"), "127.0.0.1");
+
+    // A port typed but never used to host or join is not kept.
+    d.typePort(port == 40000 ? 40001 : 40000);
+    ASSERT_TRUE(d.world.loadSceneNow("Connect"));
+    d.world.step(1.0f / 60);
+    EXPECT_EQ(d.text("Port text"), std::to_string(port));
 }
 
 }  // namespace

@@ -122,7 +122,38 @@ INSTANTIATE_TEST_SUITE_P(Levels, PrivacyBanner,
                          ::testing::Values(BannerCase{1, true}, BannerCase{3, true},
                                            BannerCase{4, false}, BannerCase{22, false}));
 
-TEST_F(Privacy, TrackingIsOnByDefault) {
+TEST_F(Privacy, NoConsentIsPassedOnBeforeTheStartConsentIsAccepted) {
+    load();
+    frames(20);
+    ASSERT_TRUE(active(policy->_startPolicy));
+    EXPECT_EQ(tracking(), trackingCalls(false)) << "a fresh device has consented to nothing";
+    EXPECT_FALSE(policy->_optOutToggle->isOn) << "the player has not opted out either";
+
+    platform.trace().clear();
+    policy->_startPolicyToggle->setIsOn(true);
+    EXPECT_TRUE(tracking().empty()) << "ticking alone is not accepting";
+    ASSERT_TRUE(policy->_acceptStartPolicyButton->click());
+    EXPECT_EQ(tracking(), trackingCalls(true)) << "told at once on acceptance";
+
+    platform.trace().clear();
+    load();
+    frames(1);
+    EXPECT_EQ(tracking(), trackingCalls(true)) << "and on every later start";
+}
+
+TEST_F(Privacy, AcceptingAfterOptingOutKeepsTrackingOff) {
+    load();
+    frames(20);
+    policy->_optOutToggle->setIsOn(true);
+    platform.trace().clear();
+    policy->_startPolicyToggle->setIsOn(true);
+    ASSERT_TRUE(policy->_acceptStartPolicyButton->click());
+    EXPECT_EQ(tracking(), trackingCalls(false));
+    EXPECT_TRUE(policy->_optOutToggle->isOn);
+}
+
+TEST_F(Privacy, TrackingIsOnByDefaultOnceConsented) {
+    world.prefs().setInt("AGREED_START_POLICY", 1);
     load();
     frames(1);
     EXPECT_EQ(tracking(), trackingCalls(true));
@@ -130,6 +161,7 @@ TEST_F(Privacy, TrackingIsOnByDefault) {
 }
 
 TEST_F(Privacy, OptingOutSwitchesEveryServiceOffAndSurvivesARestart) {
+    world.prefs().setInt("AGREED_START_POLICY", 1);
     load();
     frames(1);
     platform.trace().clear();
@@ -171,9 +203,15 @@ TEST_F(Privacy, AnEditorRunTouchesNeitherTheToggleNorTheServices) {
 TEST_F(Privacy, AScreenWithoutTheStartPanelStillAppliesTracking) {
     load("PlatformPrivacyNoPanel");
     frames(60);
-    EXPECT_EQ(tracking(), trackingCalls(true));
+    EXPECT_EQ(tracking(), trackingCalls(false)) << "nothing was accepted on this device";
     EXPECT_FALSE(policy->IsPolicyActive());
     EXPECT_TRUE(errors().empty());
+
+    platform.trace().clear();
+    world.prefs().setInt("AGREED_START_POLICY", 1);
+    load("PlatformPrivacyNoPanel");
+    frames(1);
+    EXPECT_EQ(tracking(), trackingCalls(true));
 }
 
 TEST_F(Privacy, ThePolicyScreenOpensAndCloses) {
@@ -245,13 +283,18 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"ButtonOrvanAdsPrivacyPolicy", &PlatformSettings::orvanAdsPrivacyPolicyUrl}),
     [](const auto& info) { return std::string(info.param.op); });
 
-TEST_F(Privacy, AnErasedStoreBringsThePanelBackAndTrackingOn) {
+TEST_F(Privacy, AnErasedStoreBringsThePanelBackAndTrackingOnOnceAccepted) {
     world.prefs().setInt("AGREED_START_POLICY", 1);
     world.prefs().setInt("OPT_OUT_TOGGLE", 1);
     world.prefs().deleteAll();
     load();
     frames(20);
     EXPECT_TRUE(active(policy->_startPolicy));
+    EXPECT_FALSE(policy->_optOutToggle->isOn);
+    EXPECT_EQ(tracking(), trackingCalls(false)) << "the erased consent is not assumed";
+    platform.trace().clear();
+    policy->_startPolicyToggle->setIsOn(true);
+    ASSERT_TRUE(policy->_acceptStartPolicyButton->click());
     EXPECT_EQ(tracking(), trackingCalls(true));
 }
 

@@ -27,15 +27,21 @@ Board inspect(ScenarioRunner& run) {
     return b;
 }
 
-TEST(ScriptedInputTest, PressClicksTheButtonThroughThePointer) {
+TEST(ScriptedInputTest, PressIsAFingerTapOnTheButton) {
     RunnerRun r;
     Board b;
+    bool mouseSeen = true;
     EXPECT_EQ(r.run(RunnerRun::options("RunnerUi"), "{\"frames\": 1}\n{\"press\": \"Play\"}\n",
-                    [&](ScenarioRunner& run) { b = inspect(run); }),
+                    [&](ScenarioRunner& run) {
+                        b = inspect(run);
+                        mouseSeen = run.world().system<InputSystem>().mousePresent();
+                    }),
               End::ScriptEnded);
     EXPECT_EQ(b.count, 1);
-    // Down on frame 2 at the centre of the rect, up on frame 3.
-    EXPECT_EQ(b.input, (std::vector<std::string>{"2 down 200,125", "3 up 200,125"}));
+    // Down on frame 2 at the centre of the rect, up on frame 3, without moving.
+    EXPECT_EQ(b.input, (std::vector<std::string>{"2 down 200,125", "2 touch began 200,125",
+                                                 "3 up 200,125", "3 touch ended 200,125"}));
+    EXPECT_FALSE(mouseSeen) << "no pointer jumped there with its button held";
     EXPECT_TRUE(r.errText.str().empty()) << r.errText.str();
 }
 

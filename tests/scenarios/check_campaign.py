@@ -143,6 +143,16 @@ def check_castle_settings(game, scripts, work):
     expect(active(run.snapshot("map"), "Mission 0_0"), "back on the map")
 
 
+def check_castle_press(game, scripts, work):
+    # A scripted press is a finger tap on the button: the swipe camera sees no drag in it.
+    run = Run(game, scripts, work, "castle-press", "--mission", "0_1", "--scene", "Castle",
+              *completed("0_0"), script="castle_press.jsonl")
+    ran_clean(run)
+    before = run.snapshot("before")["objects"]["Camera rig"]["pos"]
+    after = run.snapshot("after")["objects"]["Camera rig"]["pos"]
+    expect(before == after, "the camera rig moved from %s to %s" % (before, after))
+
+
 def check_castle_tutorial(game, scripts, work):
     run = Run(game, scripts, work, "castle-tutorial", "--mission", "0_0", "--scene", "Castle",
               script="castle_tutorial.jsonl")

@@ -219,6 +219,8 @@ def check_consent(game, scripts, work):
     expect(not accepted["objects"]["Start policy panel"]["active"], "accepting hides the panel")
     expect(accepted["prefs"]["AGREED_START_POLICY"] == 1, accepted["prefs"])
     expect(("trackEvent", "OnClickAcceptStartPolicy") in run.sdk(), run.sdk())
+    expect(tracking(run) == TRACKING_OFF + TRACKING_ON,
+           "not consented until accepted, then on: %s" % tracking(run))
     # It never comes back on this device.
     again = Run(game, scripts, work, "consent-again", script="consent.jsonl", level=1,
                 prefs=run.prefs_path, fresh=False, consented=False)

@@ -122,7 +122,8 @@ TEST_F(Mining, AMinerDigsCarriesAndDeliversAtItsGate) {
     GoldResource& p = pile(Vec3(20, 0, 0), 1.3f);
     GameObject& g = gate(Vec3(0, 0, 0));
     Character& m = miner(Vec3(0, 0, 0), &g);
-    ASSERT_EQ(GameModel::PlayerGoldCollectors->size(), 1u) << "a miner at work is a collector";
+    // Only the opponent's miners are listed as collectors (its producer counts them).
+    EXPECT_TRUE(GameModel::PlayerGoldCollectors->empty());
     EXPECT_EQ(m.currentStep(), &Character::ActionRunToResources);
     // It digs from within 4 of the pile, not before.
     for (int i = 0; i < 60 * 30 && m.currentStep() == &Character::ActionRunToResources; ++i) {
@@ -200,13 +201,16 @@ TEST_F(Mining, WithoutGoldOrGateAMinerBecomesASoldier) {
 TEST_F(Mining, AnAttackOrderEndsTheCycleAndTheListing) {
     pile(Vec3(10, 0, 0), 1.3f);
     GameObject& g = gate(Vec3(0, 0, 0));
-    Character& m = miner(Vec3(0, 0, 0), &g);
-    ASSERT_EQ(GameModel::PlayerGoldCollectors->size(), 1u);
-    GameModel::OnPlayerSelectAttackInvoke();
+    Character& m = miner(Vec3(0, 0, 0), &g, true);
+    Character& ours = miner(Vec3(0, 0, 2), &g);
+    ASSERT_EQ(GameModel::EnemyGoldCollectors->size(), 1u) << "an opponent's miner at work";
+    EXPECT_TRUE(GameModel::PlayerGoldCollectors->empty()) << "never the player's";
+    GameModel::OnOpponentSelectAttackInvoke();
     EXPECT_EQ(m.currentStep(), &Character::ActionAttack);
-    EXPECT_TRUE(GameModel::PlayerGoldCollectors->empty());
+    EXPECT_EQ(ours.currentStep(), &Character::ActionRunToResources) << "the other side's order";
+    EXPECT_TRUE(GameModel::EnemyGoldCollectors->empty());
     // A defence order does not reach a collector.
-    GameModel::OnPlayerSelectDefenseInvoke();
+    GameModel::OnOpponentSelectDefenseInvoke();
     EXPECT_EQ(m.currentStep(), &Character::ActionAttack);
 }
 
