@@ -8,6 +8,7 @@
   const status = document.getElementById('status');
   const message = document.getElementById('message');
   const fullscreen = document.getElementById('fullscreen');
+  const notice = document.getElementById('notice');
 
   const SAVES = '/save';
   const RUN = '/run';
@@ -47,6 +48,22 @@
     message.style.display = 'block';
   }
 
+  // The game's warnings and errors while it plays (a save it had to set aside, a missing file),
+  // shown for a while at the bottom of the page as the desktop prints them.
+  let noticeTimer = null;
+  const noticeLines = [];
+  function showNotice(line) {
+    noticeLines.push(line);
+    if (noticeLines.length > 3) noticeLines.shift();
+    notice.textContent = noticeLines.join('\n');
+    notice.style.display = 'block';
+    clearTimeout(noticeTimer);
+    noticeTimer = setTimeout(() => {
+      notice.style.display = 'none';
+      noticeLines.length = 0;
+    }, 10000);
+  }
+
   function commandLine() {
     const args = [];
     for (const [key, value] of params) {
@@ -61,6 +78,7 @@
     return args;
   }
 
+  let fetchProblem = null;
   let lastFrame = null;
   let persistTimer = null;
   let persisting = false;
@@ -89,7 +107,11 @@
     noInitialRun: true,
     print: (line) => { hook.stdout.push(line); console.log(line); },
     // The game's warnings and errors; a failed start shows them in the page.
-    printErr: (line) => { hook.stderr.push(line); console.warn(line); },
+    printErr: (line) => {
+      hook.stderr.push(line);
+      console.warn(line);
+      if (/^\[(Warning|Error)\]/.test(line)) showNotice(line);
+    },
     preRun: [() => {
       const FS = Module.FS;
       FS.mkdir(SAVES);
@@ -110,8 +132,9 @@
         }).then((text) => {
           FS.writeFile(RUN + '/script.jsonl', text);
         }).catch((e) => {
-          // The game reports the missing file as it would on the desktop.
-          console.warn('siegeline: cannot fetch the script ' + script + ': ' + e.message);
+          // The game then reports the missing file as it would on the desktop.
+          fetchProblem = 'siegeline: cannot fetch the script ' + script + ': ' + e.message;
+          console.warn(fetchProblem);
         }).finally(() => Module.removeRunDependency('script'));
       }
     }],
@@ -141,7 +164,8 @@
       clearTimeout(persistTimer);
       persistSaves();
       if (code !== 0) {
-        const lines = hook.stderr.filter((l) => l.startsWith('siegeline:'));
+        const lines = [fetchProblem, ...hook.stderr.filter((l) => l.startsWith('siegeline:'))]
+          .filter(Boolean);
         showMessage((lines.length ? lines : hook.stderr.slice(-5)).join('\n') ||
                     'The game stopped (status ' + code + ').');
       } else if (!params.has('max-seconds') && !window.siegelineFlags) {

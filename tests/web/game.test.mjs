@@ -41,6 +41,15 @@ test('the page loads without an error and draws the first scenes', async () => {
     assert.equal(state.exit, undefined, 'the game still runs');
     assert.ok(state.firstFrameMs > 0);
     assert.deepEqual(state.canvas, [1280, 720], 'the canvas fills the page');
+    // A phone turned to landscape: the canvas follows the page.
+    await page.setViewportSize({ width: 844, height: 390 });
+    await waitFor(page, 'the canvas at 844 x 390', 20, async () => {
+      const size = await page.evaluate(() => {
+        const canvas = document.getElementById('canvas');
+        return [canvas.width, canvas.height];
+      });
+      return size[0] === 844 && size[1] === 390 ? size : undefined;
+    });
     assert.deepEqual(problems, []);
   } finally {
     await context.close();
@@ -179,14 +188,48 @@ test('the two-player button says the browser cannot play it', async () => {
   }
 });
 
-test('a script that is not there is named in the page', async () => {
+// Bad input ends the run with the game's own message over the canvas, never a blank page.
+const badStarts = [
+  { what: 'a script that is not there', query: '?script=scripts/missing.jsonl', status: 2,
+    message: /siegeline: .*missing\.jsonl/ },
+  { what: 'a scene that is not there', query: '?scene=Nowhere', status: 1,
+    message: /siegeline: cannot start: the scene "Nowhere" did not load/ },
+  { what: 'a bad flag value', query: '?seed=many', status: 2, message: /siegeline: .*seed/ },
+];
+for (const bad of badStarts) {
+  test(`${bad.what} is named in the page`, async () => {
+    const context = await fresh();
+    try {
+      const { page } = await openGame(context, server.url, bad.query);
+      assert.equal(await exitStatus(page), bad.status);
+      assert.ok(await page.isVisible('#message'));
+      assert.match(await page.textContent('#message'), bad.message);
+    } finally {
+      await context.close();
+    }
+  });
+}
+
+test('a corrupt save in the browser storage is set aside with the desktop message', async () => {
   const context = await fresh();
   try {
-    const { page } = await openGame(context, server.url, '?script=scripts/missing.jsonl');
-    assert.equal(await exitStatus(page), 2);
-    const message = await page.textContent('#message');
-    assert.match(message, /siegeline: .*script/);
-    assert.ok(await page.isVisible('#message'));
+    const first = await openGame(context, server.url, '?pref-int=WEB_CHECK=7&max-seconds=1');
+    assert.equal(await exitStatus(first.page), 0);
+    await first.page.evaluate(() => new Promise((resolve, reject) => {
+      const FS = window.Module.FS;
+      FS.writeFile('/save/Velmora/Siegeline/prefs.json', '{"ints": {"WEB_CHECK": 7');
+      FS.syncfs(false, (error) => (error ? reject(error) : resolve()));
+    }));
+    await first.page.close();
+
+    const again = await openGame(context, server.url,
+                                 '?script=scripts/prefs.jsonl&trace=1&max-seconds=3');
+    const prefs = await snapshot(again.page, 'prefs');
+    assert.equal(prefs.prefs.WEB_CHECK, undefined, 'the store starts empty');
+    assert.match(await again.page.textContent('#notice'),
+                 /Preferences file .* is unusable .*moved it to/);
+    assert.ok(await again.page.isVisible('#notice'));
+    assert.deepEqual(again.problems, []);
   } finally {
     await context.close();
   }
