@@ -1,5 +1,7 @@
 #include "engine/Log.h"
 
+#include "engine/BuildInfo.h"
+
 namespace sl {
 
 std::string_view logLevelName(LogLevel level) {
@@ -88,6 +90,10 @@ bool Log::openFile(const std::string& path) {
         std::fclose(file_);
     }
     file_ = file;
+    // Each run's part of the file says which build wrote it.
+    const std::string version = BuildInfo::line();
+    std::fprintf(file_, "[Info] %s\n", version.c_str());
+    std::fflush(file_);
     refreshTaken();
     return true;
 }

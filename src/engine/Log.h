@@ -45,7 +45,8 @@ public:
     void setStderrLevel(LogLevel minimum);
     LogLevel stderrLevel() const;
 
-    // Appends every line to the file, replacing any file opened before.
+    // Appends every line to the file, replacing any file opened before; the first line appended
+    // names the build (BuildInfo::line()).
     bool openFile(const std::string& path);
     void closeFile();
     bool hasFile() const;

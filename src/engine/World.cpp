@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "engine/AnimatorSystem.h"
+#include "engine/AssetsLocation.h"
 #include "engine/AudioSystem.h"
 #include "engine/CameraSystem.h"
 #include "engine/EngineTypes.h"
@@ -19,7 +20,8 @@
 namespace sl {
 
 std::string defaultAssetsDir() {
-    return SIEGELINE_ASSETS_DIR;
+    return AssetsLocation::find(AssetsLocation::runningProgram(), SIEGELINE_INSTALLED_ASSETS,
+                                SIEGELINE_ASSETS_DIR);
 }
 
 World::Scope::Scope(World& world) : previous_(current_) {

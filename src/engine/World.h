@@ -33,7 +33,8 @@ struct Screen {
     float dpi = 96;
 };
 
-// The source tree's data folder, fixed when the game was built.
+// The game's data folder: the one installed beside the program, else the source tree's, fixed
+// when the game was built (AssetsLocation).
 std::string defaultAssetsDir();
 
 struct WorldOptions {

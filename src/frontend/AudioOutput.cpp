@@ -29,7 +29,9 @@ AudioOutput::~AudioOutput() {
 bool AudioOutput::open(const AudioOptions& options) {
     close();
     _options = options;
+    _quiet.emplace();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        _quiet.reset();
         _status = std::string("no audio, sounds are off: ") + SDL_GetError();
         return false;
     }
@@ -41,6 +43,7 @@ bool AudioOutput::open(const AudioOptions& options) {
         _status = std::string("no audio device, sounds are off: ") + Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         _audioStarted = false;
+        _quiet.reset();
         return false;
     }
     int actualFrequency = 0;
@@ -76,6 +79,7 @@ void AudioOutput::close() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         _audioStarted = false;
     }
+    _quiet.reset();
 }
 
 bool AudioOutput::validName(const std::string& name) {

@@ -2,9 +2,12 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "frontend/QuietAlsa.h"
 
 struct Mix_Chunk;
 
@@ -85,6 +88,7 @@ private:
 
     AudioOptions _options;
     bool _audioStarted = false;
+    std::optional<QuietAlsa> _quiet;  // while the sound library is in use
     bool _open = false;
     std::string _status = "audio not opened";
     int _deviceChannels = 2;

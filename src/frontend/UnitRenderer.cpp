@@ -240,6 +240,7 @@ struct UnitRenderer::Gl {
     GLuint normals = 0;
     GLuint depth = 0;
     GLuint framebuffer = 0;
+    bool atlasTried = false;
 
     void release() {
         glDeleteProgram(unitProgram);
@@ -322,9 +323,27 @@ bool UnitRenderer::init(std::string& error) {
     }
     glBindVertexArray(0);
 
+    _gl = std::move(gl);
+    _atlas.clear();
+    _meshes.reset();
+    return true;
+}
+
+void UnitRenderer::shutdown() {
+    if (_gl) {
+        _gl->release();
+        _gl.reset();
+    }
+    _meshes.reset();
+    _atlas.clear();
+}
+
+bool UnitRenderer::createAtlas() {
+    Gl& gl = *_gl;
+    gl.atlasTried = true;
     // The atlas: colour and normal pictures with a few mipmap levels, and a depth buffer to
     // draw them with.
-    for (GLuint* texture : {&gl->albedo, &gl->normals}) {
+    for (GLuint* texture : {&gl.albedo, &gl.normals}) {
         glGenTextures(1, texture);
         glBindTexture(GL_TEXTURE_2D, *texture);
         for (int level = 0; level <= kMipLevels; ++level) {
@@ -339,16 +358,16 @@ bool UnitRenderer::init(std::string& error) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
     glBindTexture(GL_TEXTURE_2D, 0);
-    glGenRenderbuffers(1, &gl->depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, gl->depth);
+    glGenRenderbuffers(1, &gl.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, gl.depth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, ImpostorAtlas::kSize,
                           ImpostorAtlas::kSize);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    glGenFramebuffers(1, &gl->framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, gl->framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gl->albedo, 0);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, gl->normals, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, gl->depth);
+    glGenFramebuffers(1, &gl.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, gl.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gl.albedo, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, gl.normals, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, gl.depth);
     const GLenum targets[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
     glDrawBuffers(2, targets);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
@@ -359,22 +378,10 @@ bool UnitRenderer::init(std::string& error) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!complete) {
         // Far units then stay meshes.
-        glDeleteFramebuffers(1, &gl->framebuffer);
-        gl->framebuffer = 0;
+        glDeleteFramebuffers(1, &gl.framebuffer);
+        gl.framebuffer = 0;
     }
-    _gl = std::move(gl);
-    _atlas.clear();
-    _meshes.reset();
-    return true;
-}
-
-void UnitRenderer::shutdown() {
-    if (_gl) {
-        _gl->release();
-        _gl.reset();
-    }
-    _meshes.reset();
-    _atlas.clear();
+    return gl.framebuffer != 0;
 }
 
 void UnitRenderer::upload(const UnitMeshLibrary& meshes) {
@@ -410,6 +417,11 @@ void UnitRenderer::prepare(const RenderFrame& frame, int drawableWidth, int draw
         }
         _meshes = frame.unitMeshes;
         upload(meshes);
+    }
+    if (!_gl->atlasTried) {
+        // Made with the first units drawn: clearing its pictures costs a software renderer a
+        // tenth of a second, which a start without units need not wait for.
+        createAtlas();
     }
     if (_atlas.full()) {
         _atlas.clear();  // start over with what is in view now

@@ -50,6 +50,7 @@ private:
     struct Gl;
 
     void upload(const UnitMeshLibrary& meshes);
+    bool createAtlas();  // false: far units stay meshes
     void renderCells(const UnitMeshLibrary& meshes);
     void bindInstances(std::size_t first);
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "frontend/GlApi.h"
+#include "frontend/LaunchClock.h"
 
 #include <algorithm>
 #include <chrono>
@@ -192,6 +193,10 @@ void Window::present() {
         return;
     }
     SDL_GL_SwapWindow(_window);
+    if (!_presented) {
+        _presented = true;
+        _firstFrameAfterLaunch = LaunchClock::secondsSinceLaunch();
+    }
 #ifndef __EMSCRIPTEN__
     // In a page the browser's animation frames set the pace; a sleep would only block it.
     const auto wait = _limiter.delayAfterFrame(FrameLimiter::Clock::now());

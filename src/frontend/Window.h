@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "frontend/FrameLimiter.h"
@@ -49,6 +50,8 @@ public:
 
     // Shows the frame, then waits if it came sooner than the frame cap allows.
     void present();
+    // Seconds from the launch of the program to the first frame shown, once there was one.
+    std::optional<double> firstFrameAfterLaunch() const { return _firstFrameAfterLaunch; }
 
     void setFullscreen(bool fullscreen);
     void toggleFullscreen() { setFullscreen(!_fullscreen); }
@@ -75,6 +78,8 @@ private:
     int _drawableWidth = 0;
     int _drawableHeight = 0;
     FrameLimiter _limiter;
+    bool _presented = false;
+    std::optional<double> _firstFrameAfterLaunch;
 };
 
 }  // namespace sl::frontend

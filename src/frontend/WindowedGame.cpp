@@ -12,6 +12,7 @@
 
 #include "engine/Application.h"
 #include "engine/AudioSystem.h"
+#include "engine/BuildInfo.h"
 #include "engine/Cursor.h"
 #include "engine/EventSystem.h"
 #include "engine/InputSystem.h"
@@ -75,7 +76,7 @@ std::string WindowedGame::assetFolder(const std::string& name) const {
 
 bool WindowedGame::open(std::string& error) {
     WindowOptions options;
-    options.title = "Siegeline";
+    options.title = BuildInfo::line();
     if (!_window.open(options, error)) {
         return false;
     }
@@ -87,6 +88,8 @@ bool WindowedGame::open(std::string& error) {
     audio.soundDirectory = assetFolder("sounds");
     if (_audio.open(audio)) {  // no sound device is no error: the game plays silently
         _audio.preloadAll();   // read now rather than in the middle of a battle
+    } else {
+        _err << "siegeline: no sound device; playing without sound\n";
     }
     _canvas.setSpriteLookup([this](const std::string& sprite) { return _sprites.texture(sprite); });
     _input.setWindowSize(_window.width(), _window.height());
@@ -169,6 +172,11 @@ int WindowedGame::play(ScenarioRunner& runner, const Script& script) {
     // The world may outlive this frame loop by a moment; nothing of the window may be used then.
     world.system<AudioSystem>().setBackend(nullptr);
     _audio.stopAll();
+    if (const auto shown = _window.firstFrameAfterLaunch()) {
+        char line[96];
+        std::snprintf(line, sizeof line, "window: first frame shown %.3f s after launch", *shown);
+        world.log().info(line);
+    }
     if (_frameTimes.count() > 0) {
         char line[160];
         std::snprintf(line, sizeof line,

@@ -368,8 +368,7 @@ void CharacterManagerMultiplayer::CmdSpawnUnit(Vec3 position, int unit) {
     request.onBattleGround = CommandGuard::onBattleGround(world(), position);
     const std::string refusal = CommandGuard::spawnRefusal(request, troops, serverAccount_);
     if (!refusal.empty()) {
-        world().log().warning(
-            CommandGuard::refusalLine("CmdSpawnUnit", ownerConnection(), refusal));
+        logRefusal(CommandGuard::refusalLine("CmdSpawnUnit", ownerConnection(), refusal));
         return;
     }
     const troop& row = troops[static_cast<std::size_t>(unit)];
@@ -429,8 +428,7 @@ void CharacterManagerMultiplayer::dropBomb(Vec3 position, const char* victims) {
 void CharacterManagerMultiplayer::CmdSpawnExplosion(Vec3 position) {
     const std::string refusal = CommandGuard::bombRefusal(position, serverAccount_);
     if (!refusal.empty()) {
-        world().log().warning(
-            CommandGuard::refusalLine("CmdSpawnExplosion", ownerConnection(), refusal));
+        logRefusal(CommandGuard::refusalLine("CmdSpawnExplosion", ownerConnection(), refusal));
         return;
     }
     serverAccount_.useBomb();
@@ -521,8 +519,8 @@ void CharacterManagerMultiplayer::CmdEnemyUnitKilled(std::string tag, std::strin
     // Deaths are decided on the server, which reports them itself: a client's word for one
     // would let it write the score.
     if (!isLocalPlayer()) {
-        world().log().warning(CommandGuard::refusalLine("CmdEnemyUnitKilled", ownerConnection(),
-                                                        "deaths are decided on the server"));
+        logRefusal(CommandGuard::refusalLine("CmdEnemyUnitKilled", ownerConnection(),
+                                             "deaths are decided on the server"));
         return;
     }
     sendRpc(kRpcRpcEnemyUnitKilled, tag, unitType);

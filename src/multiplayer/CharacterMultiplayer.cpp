@@ -256,8 +256,8 @@ void CharacterMultiplayer::goToClickedPosition(Vec3 position) {
 
 void CharacterMultiplayer::CmdGoToClickedPosition(Vec3 position) {
     if (!CommandGuard::finite(position)) {
-        world().log().warning(CommandGuard::refusalLine("CmdGoToClickedPosition", ownerConnection(),
-                                                        "position is not finite"));
+        logRefusal(CommandGuard::refusalLine("CmdGoToClickedPosition", ownerConnection(),
+                                             "position is not finite"));
         return;
     }
     goToClickedPosition(position);

@@ -56,9 +56,23 @@ void ConnectionWatch::showJoinAddresses() {
         text->setText(lines);
 }
 
+void ConnectionWatch::onEnable() {
+    NetCallbacks news;
+    news.clientDisconnected = [this](const NetDisconnect& why) { ended_ = why; };
+    listener_ = NetworkManager::of(world()).addListener(std::move(news));
+}
+
+void ConnectionWatch::onDisable() {
+    if (listener_)
+        NetworkManager::of(world()).removeListener(listener_);
+    listener_ = 0;
+}
+
 void ConnectionWatch::showNotice(const std::string& text) {
     gone_ = true;
     shownFor_ = 0;
+    // As when the opponent's object goes: the field holds still while the notice shows.
+    world().time().timeScale = 0;
     world().log().warning("two players: " + text);
     if (GameObject* shown = notice.get()) {
         if (Text* label = shown->getComponentInChildren<Text>(true))
@@ -94,12 +108,21 @@ void ConnectionWatch::update() {
         connected_ = true;
         return;
     }
-    // A client that lost its host or never reached one, or a host that could not listen; one
-    // still knocking waits.
-    if (!net.isClientActive())
-        showNotice(connected_                  ? kHostGone
-                   : net.hostFailure().empty() ? kNoHost
-                                               : net.hostFailure());
+    // A client that lost its host or never got in, or a host that could not listen; one still
+    // knocking waits.
+    if (net.isClientActive())
+        return;
+    if (connected_)
+        showNotice(kHostGone);
+    else if (!net.hostFailure().empty())
+        showNotice(net.hostFailure());
+    else if (ended_ &&
+             (ended_->cause == NetDisconnectCause::Refused ||
+              ended_->cause == NetDisconnectCause::TimedOut) &&
+             !ended_->reason.empty())
+        showNotice(ended_->reason);  // the host's own reason, or that it never let us in
+    else
+        showNotice(kNoHost);
 }
 
 }  // namespace sl

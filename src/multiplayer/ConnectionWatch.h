@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/Component.h"
@@ -7,15 +8,17 @@
 #include "engine/ObjectRef.h"
 #include "engine/Text.h"
 #include "engine/TypeRegistry.h"
+#include "net/NetDisconnect.h"
 
 namespace sl {
 
 class World;
 
 // Watches the connection during a two-player battle. When the other player goes away before the
-// battle has ended (a client that leaves or times out, a host that stops), it shows the notice
-// "Peer gone" for a few seconds and goes back to the connection menu, so neither side is left
-// frozen. After the end the result panel stays, with its way back. While the host waits it shows
+// battle has ended (a client that leaves or times out, a host that stops), the field and time
+// hold still while the notice "Peer gone" shows for a few seconds, then the connection menu comes
+// back, so neither side is left frozen for good. A join that the host refused shows the host's
+// reason. After the end the result panel stays, with its way back. While the host waits it shows
 // where it can be joined; the battle's notices show only while both players are there, so none is
 // left over the waiting panel or the notice.
 class ConnectionWatch : public Behaviour {
@@ -40,6 +43,8 @@ public:
     bool peerGone() const { return gone_; }
 
     void awake() override;
+    void onEnable() override;
+    void onDisable() override;
     void update() override;
 
 private:
@@ -52,6 +57,8 @@ private:
     bool gone_ = false;
     bool leaving_ = false;
     float shownFor_ = 0;
+    int listener_ = 0;
+    std::optional<NetDisconnect> ended_;  // why this client's connection ended
 };
 
 }  // namespace sl

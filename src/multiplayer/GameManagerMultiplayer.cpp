@@ -221,7 +221,9 @@ void GameManagerMultiplayer::update() {
         const bool host = manager && manager->host;
         showStrength(host);
         // A side whose pieces are not tagged yet would read as fallen: the end waits for both.
-        if (host && bothSidesMarked() && (player1CastleStrength <= 0 || player2CastleStrength <= 0))
+        // Once the host has stopped there is no one to tell: the result panel stays as it is.
+        if (host && bothSidesMarked() && NetworkManager::of(w).isServer() &&
+            (player1CastleStrength <= 0 || player2CastleStrength <= 0))
             sendRpc(kRpcRpcEndBattle, player1CastleStrength, player2CastleStrength, battleDuration,
                     manager->player1kills, manager->player2kills);
     }

@@ -79,6 +79,8 @@ std::vector<std::string> MultiplayerNetwork::spawnables(World& world) {
 
 bool MultiplayerNetwork::configure(World& world) {
     NetworkManager& net = NetworkManager::of(world);
+    // A client that loses its host keeps the field as it was while it tells the player.
+    net.config().destroyCopiesOnDisconnect = false;
     bool ok = net.registerClass<CharacterManagerMultiplayer>() &&
               net.registerClass<GameManagerMultiplayer>() &&
               net.registerClass<CharacterMultiplayer>() && net.registerClass<ArcherMultiplayer>();

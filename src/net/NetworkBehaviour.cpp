@@ -65,6 +65,13 @@ const NetObjects& NetworkBehaviour::netObjects() const {
     return none;
 }
 
+void NetworkBehaviour::logRefusal(const std::string& line) const {
+    if (NetworkManager* m = network())
+        m->logRefusal(ownerConnection(), line);
+    else
+        world().log().warning(line);
+}
+
 NetWriter* NetworkBehaviour::beginCall(std::uint32_t id, bool command,
                                        std::span<const NetArgKind> kinds) {
     NetworkManager* m = identity_ ? identity_->manager() : nullptr;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "engine/Component.h"
 #include "net/NetArg.h"
@@ -48,6 +49,10 @@ public:
     void sendRpc(std::uint32_t id, const A&... args) {
         call(id, false, args...);
     }
+
+    // A warning about a command refused on the server, counted against the object's owner: the
+    // first of its kind is written, repeats are counted (see NetworkManager::logRefusal).
+    void logRefusal(const std::string& line) const;
 
     // Replicated variables change on the server through this, so their dirty bit is set only
     // when the value differs.

@@ -25,8 +25,19 @@ struct NetworkConfig {
     // dropped rather than slowing the host down.
     double messagesPerSecond = 1000;
     double messageBurst = 4000;
-    // A peer not heard from for this long is gone.
+    // A peer not heard from for this long is gone (the layer checks every frame, so it is
+    // noticed within a frame of the limit).
     std::uint32_t timeoutMs = 5000;
+    // A connection that has not greeted the host (or a client the host has not welcomed) within
+    // this is dropped, so that a silent connection never holds a seat.
+    std::uint32_t greetingMs = 2000;
+    // Connections that have not greeted yet, at most; a new one beyond it drops the oldest.
+    int maxUngreeted = 8;
+    // A sender's repeated refusals of one kind are counted and written this often.
+    double refusalReportSeconds = 5;
+    // Replicated objects a client keeps from its host at once: a battle holds a few hundred units
+    // with their arrows and effects; a host that spawns past this is dropped.
+    std::size_t maxObjects = 2048;
     // Where player objects start, by player slot (the host's own is slot 0).
     std::vector<Vec3> startPositions = {Vec3(-40, 0, 0), Vec3(40, 0, 0)};
     // A client removes its copies of replicated objects when it loses the host.

@@ -9,12 +9,14 @@
 
 #include <arpa/inet.h>
 #include <enet/enet.h>
+#include <enet/time.h>
 #include <ifaddrs.h>
 #include <netinet/in.h>
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "net/EnetPacketCheck.h"
 #include "net/MessageKind.h"
 #include "net/NetReader.h"
 #include "net/NetworkBehaviour.h"
@@ -41,6 +43,11 @@ constexpr std::uint32_t kCodeDropped = 3;
 constexpr std::uint32_t kConnectMagic = 0x534C4E31;  // "SLN1"
 // How long a stopped host keeps telling its clients goodbye.
 constexpr double kRetireSeconds = 1.0;
+// How long a peer this host let go keeps its place in the host's table, waiting to acknowledge.
+constexpr double kLingerSeconds = 1.0;
+// Places in the host's table beyond the players and those still to greet, for peers on their way
+// out, so that a joining player always finds one.
+constexpr std::size_t kSparePeers = 8;
 
 // Four decimal numbers 0 to 255: the resolver would also take "10.1" or names, and send to
 // somewhere the player did not type.
@@ -65,6 +72,12 @@ bool isDottedQuad(const std::string& text) {
         ++i;
     }
     return parts == 4;
+}
+
+// While nothing else travels, ENet pings this often, so that a live peer is heard from well
+// within the time limit and a dead one is noticed close to it.
+std::uint32_t pingIntervalMs(std::uint32_t timeoutMs) {
+    return std::clamp<std::uint32_t>(timeoutMs / 20, 50, 500);
 }
 
 std::string hex(std::uint32_t id) {
@@ -254,8 +267,11 @@ bool NetworkManager::startServer(bool listen, std::uint16_t port) {
             return false;
         }
         address.port = port;
-        // Room beyond the players, so that one too many hears why it is refused.
-        const std::size_t peers = static_cast<std::size_t>(std::max(config_.maxPlayers, 1)) + 4;
+        // Room beyond the players for those still to greet and those on their way out, so that
+        // one too many hears why it is refused and a silent one never keeps a player out.
+        const std::size_t peers = static_cast<std::size_t>(std::max(config_.maxPlayers, 1)) +
+                                  static_cast<std::size_t>(std::max(config_.maxUngreeted, 1)) +
+                                  kSparePeers;
         errno = 0;
         serverHost_ = enet_host_create(&address, peers, 1, 0, 0);
         if (!serverHost_) {
@@ -268,6 +284,7 @@ bool NetworkManager::startServer(bool listen, std::uint16_t port) {
         }
         hostFailure_.clear();
         serverHost_->maximumPacketSize = config_.maxPacketBytes;
+        serverHost_->intercept = &NetworkManager::interceptServer;
         ENetAddress bound{};
         enet_socket_get_address(serverHost_->socket, &bound);
         port_ = bound.port;
@@ -276,6 +293,8 @@ bool NetworkManager::startServer(bool listen, std::uint16_t port) {
     nextNetId_ = 1;
     nextConnectionId_ = 1;
     objects_.clear();
+    refusals_.clear();
+    refusals_.setReportSeconds(config_.refusalReportSeconds);
     world_->log().info(listen ? "Network: hosting on " + config_.bindAddress + ":" +
                                     std::to_string(port_)
                               : std::string("Network: hosting without a socket"));
@@ -333,6 +352,7 @@ bool NetworkManager::startClient(std::string_view address, std::uint16_t port) {
         return false;
     }
     host->maximumPacketSize = config_.maxServerPacketBytes;
+    host->intercept = &NetworkManager::interceptClient;
     ENetPeer* peer = enet_host_connect(host, &target, 1, kConnectMagic);
     if (!peer) {
         enet_host_destroy(host);
@@ -340,11 +360,16 @@ bool NetworkManager::startClient(std::string_view address, std::uint16_t port) {
         return false;
     }
     enet_peer_timeout(peer, 0, config_.timeoutMs, config_.timeoutMs);
+    enet_peer_ping_interval(peer, pingIntervalMs(config_.timeoutMs));
     client_ = ClientSide{};
     client_.active = true;
     client_.host = host;
     client_.peer = peer;
+    client_.opened = now();
+    peer->data = &client_;
     client_.address = text + ":" + std::to_string(port);
+    refusals_.clear();
+    refusals_.setReportSeconds(config_.refusalReportSeconds);
     objects_.clear();
     world_->log().info("Network: joining " + client_.address);
     return true;
@@ -358,6 +383,7 @@ bool NetworkManager::startMemoryClient(PacketSink send) {
     client_ = ClientSide{};
     client_.active = true;
     client_.connected = true;
+    client_.opened = now();
     client_.memory = std::move(send);
     client_.address = "memory";
     objects_.clear();
@@ -368,12 +394,13 @@ bool NetworkManager::startMemoryClient(PacketSink send) {
 std::uint32_t NetworkManager::acceptMemoryConnection(PacketSink send) {
     if (!serverActive_)
         return 0;
-    if (openConnections() >= static_cast<std::size_t>(config_.maxPlayers)) {
+    if (gameFull()) {
         world_->log().info("Network: refused a memory connection: the game is full");
         return 0;
     }
     Connection& c = addConnection();
     c.memory = std::move(send);
+    c.opened = now();
     c.address = "memory " + std::to_string(c.id);
     return c.id;
 }
@@ -408,6 +435,7 @@ void NetworkManager::stop() {
             }
         }
         objects_.clear();
+        lingering_.clear();
         if (serverHost_) {
             enet_host_flush(serverHost_);
             retire(serverHost_);
@@ -422,6 +450,7 @@ void NetworkManager::stop() {
     }
     if (client_.active) {
         if (client_.peer) {
+            client_.peer->data = nullptr;
             enet_peer_disconnect(client_.peer, kCodeLeft);
             enet_host_flush(client_.host);
         }
@@ -449,6 +478,7 @@ void NetworkManager::stop() {
 }
 
 void NetworkManager::abandon() {
+    lingering_.clear();
     if (serverHost_)
         enet_host_destroy(serverHost_);
     serverHost_ = nullptr;
@@ -572,6 +602,26 @@ std::size_t NetworkManager::openConnections() const {
     return n;
 }
 
+std::size_t NetworkManager::seatedConnections() const {
+    std::size_t n = 0;
+    for (const auto& c : connections_)
+        n += c->ready && !c->closing;
+    return n;
+}
+
+// Only a player who has greeted takes a seat: a connection that never says a word holds none.
+bool NetworkManager::gameFull() const {
+    return seatedConnections() >= static_cast<std::size_t>(std::max(config_.maxPlayers, 0));
+}
+
+std::string NetworkManager::fullReason() const {
+    return "The game is full: it takes " + std::to_string(config_.maxPlayers) + " players.";
+}
+
+void NetworkManager::logRefusal(std::uint32_t sender, const std::string& line, LogLevel level) {
+    refusals_.write(world_->log(), level, sender, line, now());
+}
+
 int NetworkManager::freeSlot() const {
     for (int slot = 0;; ++slot) {
         bool taken = false;
@@ -600,8 +650,15 @@ void NetworkManager::pump() {
         drain(false);
     if (serverHost_)
         serviceServer();
+    if (serverActive_)
+        checkServerTimers();
     if (client_.active && client_.host)
         serviceClient();
+    if (client_.active && !client_.local)
+        checkClientTimers();
+    if (!lingering_.empty())
+        releaseLingering(false);
+    refusals_.report(world_->log(), now());
     if (client_.active && client_.local) {
         // The host's own client reads what its server sent it since the last pump.
         std::vector<std::vector<std::uint8_t>> inbox;
@@ -642,19 +699,23 @@ void NetworkManager::serviceServer() {
                     break;
                 }
                 enet_peer_timeout(event.peer, 0, config_.timeoutMs, config_.timeoutMs);
+                enet_peer_ping_interval(event.peer, pingIntervalMs(config_.timeoutMs));
                 Connection& c = addConnection();
                 c.peer = event.peer;
                 c.address = address;
+                c.opened = now();
+                c.heardAt = serverHost_->serviceTime;
                 event.peer->data = &c;
-                if (openConnections() > static_cast<std::size_t>(config_.maxPlayers)) {
-                    refuse(c, NetDisconnectCause::Refused,
-                           "The game is full: it takes " + std::to_string(config_.maxPlayers) +
-                               " players.");
-                }
+                if (gameFull())
+                    refuse(c, NetDisconnectCause::Refused, fullReason());
+                else
+                    makeRoom();
                 break;
             }
             case ENET_EVENT_TYPE_RECEIVE: {
                 auto* c = static_cast<Connection*>(event.peer->data);
+                if (c)
+                    c->heardAt = serverHost_->serviceTime;
                 if (c && !c->closing)
                     handleServerPacket(*c, {event.packet->data, event.packet->dataLength});
                 enet_packet_destroy(event.packet);
@@ -681,6 +742,18 @@ void NetworkManager::serviceServer() {
             default:
                 break;
         }
+    }
+    // What the intercept found: a packet too large for ENet to hand over.
+    std::vector<std::uint32_t> oversized;
+    for (const auto& c : connections_) {
+        if (c->oversized && !c->closing)
+            oversized.push_back(c->id);
+    }
+    for (std::uint32_t id : oversized) {
+        if (Connection* c = connection(id))
+            kick(*c, NetDisconnectCause::Flood,
+                 "a packet of " + std::to_string(c->oversized) + " bytes, over the limit of " +
+                     std::to_string(config_.maxPacketBytes));
     }
 }
 
@@ -770,7 +843,7 @@ bool NetworkManager::handleServerMessage(Connection& c, NetReader& r, std::strin
                 error = "unknown remote call " + hex(id);
                 return false;
             }
-            world_->log().error("RPC " + found.method->name + " called on server.");
+            logRefusal(c.id, "RPC " + found.method->name + " called on server.", LogLevel::Error);
             return true;
         }
         case MessageKind::Destroy:
@@ -795,6 +868,10 @@ bool NetworkManager::handleHello(Connection& c, NetReader& r, std::string& error
     if (!r.readPacked(version) || !r.readPacked(count)) {
         error = "the greeting: " + r.error();
         return false;
+    }
+    if (gameFull()) {
+        refuse(c, NetDisconnectCause::Refused, fullReason());
+        return true;
     }
     if (version != kNetProtocolVersion) {
         refuse(c, NetDisconnectCause::Refused,
@@ -903,6 +980,7 @@ void NetworkManager::closeConnection(Connection& c, NetDisconnectCause cause,
     if (c.peer) {
         c.peer->data = nullptr;
         enet_peer_disconnect_later(c.peer, code);
+        linger(c.peer);
         c.peer = nullptr;
     }
     c.closing = true;
@@ -917,6 +995,7 @@ void NetworkManager::removeConnection(std::uint32_t id, const NetDisconnect& why
     const bool wasReady = (*it)->ready;
     const ObjectId player = (*it)->player;
     connections_.erase(it);
+    refusals_.forget(world_->log(), id, now());
     if (GameObject* o = world_->get(player))
         world_->destroy(*o);
     if (wasReady) {
@@ -1072,8 +1151,8 @@ bool NetworkManager::handleCommand(Connection& c, NetReader& r, std::string& err
     }
     auto* identity = object->getComponent<NetworkIdentity>();
     if (!identity || identity->owner_ != c.id) {
-        world_->log().warning("Network: " + name + " refused: connection " + std::to_string(c.id) +
-                              " has no authority over object " + std::to_string(netId));
+        logRefusal(c.id, "Network: " + name + " refused: connection " + std::to_string(c.id) +
+                             " has no authority over object " + std::to_string(netId));
         return true;
     }
     for (NetworkBehaviour* b : identity->behaviours_) {
@@ -1308,10 +1387,14 @@ void NetworkManager::serviceClient() {
         switch (event.type) {
             case ENET_EVENT_TYPE_CONNECT:
                 client_.connected = true;
+                // From here the host has the greeting limit to welcome this player.
+                client_.opened = now();
+                client_.heardAt = client_.host->serviceTime;
                 sendHello();
                 flushClient();
                 break;
             case ENET_EVENT_TYPE_RECEIVE:
+                client_.heardAt = client_.host->serviceTime;
                 handleClientPacket({event.packet->data, event.packet->dataLength});
                 enet_packet_destroy(event.packet);
                 break;
@@ -1328,6 +1411,7 @@ void NetworkManager::serviceClient() {
                     why = {NetDisconnectCause::Left, "The host closed the connection."};
                 world_->log().info("Network: the connection to " + client_.address +
                                    " ended: " + why.reason);
+                client_.peer->data = nullptr;
                 enet_host_destroy(client_.host);
                 client_.host = nullptr;
                 client_.peer = nullptr;
@@ -1527,7 +1611,7 @@ bool NetworkManager::handleClientMessage(NetReader& r, std::string& error) {
                 error = "unknown command " + hex(id);
                 return false;
             }
-            world_->log().error("Command " + found.method->name + " called on client.");
+            logRefusal(0, "Command " + found.method->name + " called on client.", LogLevel::Error);
             return true;
         }
         case MessageKind::Hello:
@@ -1568,6 +1652,11 @@ bool NetworkManager::handleSpawn(NetReader& r, std::string& error) {
     }
     if (findObject(netId) || netId <= client_.highestSeen) {
         error = "a second spawn of object " + std::to_string(netId);
+        return false;
+    }
+    // More than a battle can hold is a host trying to use this device up.
+    if (objects_.size() >= config_.maxObjects) {
+        error = "a spawn beyond " + std::to_string(config_.maxObjects) + " objects at once";
         return false;
     }
     const float lengthSquared = rotation.x * rotation.x + rotation.y * rotation.y +
@@ -1669,6 +1758,7 @@ void NetworkManager::clientFailed(const std::string& reason) {
         return;
     }
     if (client_.peer) {
+        client_.peer->data = nullptr;
         enet_peer_disconnect(client_.peer, kCodeDropped);
         enet_host_flush(client_.host);
         retire(client_.host);
@@ -1686,9 +1776,10 @@ void NetworkManager::clientEnded(const NetDisconnect& why) {
             copies.push_back(id);
         objects_.clear();
     }
-    if (client_.host) {
+    if (client_.peer)
+        client_.peer->data = nullptr;
+    if (client_.host)
         retire(client_.host);
-    }
     client_ = ClientSide{};
     for (ObjectId id : copies) {
         GameObject* o = world_->get(id);
@@ -1700,6 +1791,145 @@ void NetworkManager::clientEnded(const NetDisconnect& why) {
     notify([&](const NetCallbacks& c) {
         if (c.clientDisconnected)
             c.clientDisconnected(why);
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Limits in time and size that ENet does not keep for us.
+
+int NetworkManager::interceptServer(ENetHost* host, ENetEvent*) {
+    // The limit is the host's own: its table names the connection each datagram belongs to.
+    const OversizedFragment found = findOversizedFragment(*host, host->maximumPacketSize);
+    if (found.totalLength == 0)
+        return 0;
+    if (found.peer && found.peer->data)
+        static_cast<Connection*>(found.peer->data)->oversized = found.totalLength;
+    return 1;  // ENet would drop it without a word and stall the sender's channel
+}
+
+int NetworkManager::interceptClient(ENetHost* host, ENetEvent*) {
+    const OversizedFragment found = findOversizedFragment(*host, host->maximumPacketSize);
+    if (found.totalLength == 0)
+        return 0;
+    if (found.peer && found.peer->data)
+        static_cast<ClientSide*>(found.peer->data)->oversized = found.totalLength;
+    return 1;
+}
+
+std::uint32_t NetworkManager::silentMs(const ENetPeer* peer, std::uint32_t heardAt) const {
+    // ENet notes every acknowledgement (of data or of its own pings, sent while all is quiet);
+    // the layer notes every packet.
+    std::uint32_t last = heardAt;
+    if (peer->lastReceiveTime != 0 && ENET_TIME_LESS(last, peer->lastReceiveTime))
+        last = peer->lastReceiveTime;
+    return ENET_TIME_DIFFERENCE(enet_time_get(), last);
+}
+
+void NetworkManager::checkServerTimers() {
+    const double t = now();
+    const double greeting = config_.greetingMs / 1000.0;
+    std::vector<std::uint32_t> ids;
+    for (const auto& c : connections_)
+        ids.push_back(c->id);
+    for (std::uint32_t id : ids) {
+        Connection* c = connection(id);
+        if (!c || c->local || c->closing)
+            continue;
+        if (!c->ready && t - c->opened >= greeting) {
+            kick(*c, NetDisconnectCause::TimedOut,
+                 "no greeting within " + std::to_string(config_.greetingMs) + " ms");
+            continue;
+        }
+        if (c->peer && silentMs(c->peer, c->heardAt) >= config_.timeoutMs) {
+            const NetDisconnect why{NetDisconnectCause::TimedOut,
+                                    "Connection " + std::to_string(id) + " timed out."};
+            world_->log().info("Network: connection " + std::to_string(id) + " (" + c->address +
+                               ") ended: " + why.reason);
+            c->peer->data = nullptr;
+            enet_peer_reset(c->peer);
+            c->peer = nullptr;
+            removeConnection(id, why);
+        }
+    }
+}
+
+void NetworkManager::checkClientTimers() {
+    if (client_.oversized) {
+        clientFailed("a packet of " + std::to_string(client_.oversized) +
+                     " bytes, over the limit of " + std::to_string(config_.maxServerPacketBytes));
+        return;
+    }
+    if (!client_.host || !client_.peer)
+        return;
+    const double waited = now() - client_.opened;
+    NetDisconnect why;
+    if (!client_.connected) {
+        if (waited < config_.timeoutMs / 1000.0)
+            return;
+        why = {NetDisconnectCause::Unreachable, "No host answered at " + client_.address + "."};
+    } else if (!client_.ready && waited >= config_.greetingMs / 1000.0) {
+        why = {NetDisconnectCause::TimedOut,
+               "The host at " + client_.address + " did not let this player in."};
+    } else if (silentMs(client_.peer, client_.heardAt) >= config_.timeoutMs) {
+        why = {NetDisconnectCause::TimedOut, "The connection to the host timed out."};
+    } else {
+        return;
+    }
+    world_->log().info("Network: the connection to " + client_.address + " ended: " + why.reason);
+    client_.peer->data = nullptr;
+    if (why.cause == NetDisconnectCause::TimedOut && client_.ready) {
+        enet_peer_reset(client_.peer);
+    } else {
+        // A host that answers but never lets us in hears that we go.
+        enet_peer_disconnect_now(client_.peer, kCodeLeft);
+    }
+    enet_host_destroy(client_.host);
+    client_.host = nullptr;
+    client_.peer = nullptr;
+    clientEnded(why);
+}
+
+void NetworkManager::makeRoom() {
+    // Too many still to greet: the one that has waited longest goes.
+    for (;;) {
+        Connection* oldest = nullptr;
+        int waiting = 0;
+        for (const auto& c : connections_) {
+            if (c->local || c->closing || c->ready)
+                continue;
+            ++waiting;
+            if (!oldest || c->opened < oldest->opened)
+                oldest = c.get();
+        }
+        if (!oldest || waiting <= std::max(config_.maxUngreeted, 1))
+            break;
+        kick(*oldest, NetDisconnectCause::Refused, "too many connections waiting to greet");
+    }
+    if (!serverHost_)
+        return;
+    std::size_t free = 0;
+    for (std::size_t i = 0; i < serverHost_->peerCount; ++i)
+        free += serverHost_->peers[i].state == ENET_PEER_STATE_DISCONNECTED;
+    // Keep a place for the next player: peers on their way out give theirs up at once.
+    if (free < 2)
+        releaseLingering(true);
+}
+
+void NetworkManager::linger(ENetPeer* peer) {
+    lingering_.push_back({peer, peer->connectID, now() + kLingerSeconds});
+}
+
+void NetworkManager::releaseLingering(bool all) {
+    const double t = now();
+    std::erase_if(lingering_, [&](const Lingering& l) {
+        // Gone by itself, or its place already taken by someone new.
+        if (l.peer->state == ENET_PEER_STATE_DISCONNECTED || l.peer->connectID != l.connectId ||
+            l.peer->data != nullptr)
+            return true;
+        if (!all && t < l.until)
+            return false;
+        enet_peer_reset(l.peer);
+        return true;
     });
 }
 

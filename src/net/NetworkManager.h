@@ -20,9 +20,11 @@
 #include "net/NetWriter.h"
 #include "net/NetworkConfig.h"
 #include "net/RateLimiter.h"
+#include "net/RefusalLog.h"
 
 struct _ENetHost;
 struct _ENetPeer;
+struct _ENetEvent;
 
 namespace sl {
 
@@ -148,6 +150,11 @@ public:
     // Bytes ENet put on the wire (headers, acknowledgements, pings included).
     std::uint64_t wireBytesSent() const;
 
+    // A line about something a peer sent that was refused: the first of its kind from that
+    // sender is written, the rest counted (sender: a connection on the server, 0 for the host).
+    void logRefusal(std::uint32_t sender, const std::string& line,
+                    LogLevel level = LogLevel::Warning);
+
     // Used by NetworkBehaviour and NetworkIdentity.
     NetWriter* beginCall(NetworkBehaviour& sender, std::uint32_t id, bool command,
                          std::span<const NetArgKind> kinds);
@@ -168,6 +175,9 @@ private:
         ObjectId player;
         NetWriter batch;
         RateLimiter limiter{0, 0};
+        double opened = 0;            // when it connected (now())
+        std::uint32_t heardAt = 0;    // ENet time of its last packet
+        std::uint32_t oversized = 0;  // a packet over the limit was announced
     };
     struct ClientSide {
         bool active = false;
@@ -183,6 +193,9 @@ private:
         std::vector<std::vector<std::uint8_t>> inbox;  // the host's own client's
         std::optional<NetDisconnect> told;
         std::uint32_t highestSeen = 0;
+        double opened = 0;            // when the join started, then when the transport connected
+        std::uint32_t heardAt = 0;    // ENet time of the host's last packet
+        std::uint32_t oversized = 0;  // a packet over the limit was announced
     };
 
     bool registrationFailed();
@@ -196,6 +209,17 @@ private:
     Connection& addConnection();
     int freeSlot() const;
     std::size_t openConnections() const;
+    std::size_t seatedConnections() const;
+    bool gameFull() const;
+    std::string fullReason() const;
+    static int interceptServer(_ENetHost* host, _ENetEvent* event);
+    static int interceptClient(_ENetHost* host, _ENetEvent* event);
+    std::uint32_t silentMs(const _ENetPeer* peer, std::uint32_t heardAt) const;
+    void checkServerTimers();
+    void checkClientTimers();
+    void makeRoom();
+    void linger(_ENetPeer* peer);
+    void releaseLingering(bool all);
 
     // Server side.
     void serviceServer();
@@ -270,6 +294,15 @@ private:
         double until;
     };
     std::vector<Retired> retired_;
+    // Peers this host has let go whose goodbye is not acknowledged yet; they hold a place in the
+    // host's table only briefly.
+    struct Lingering {
+        _ENetPeer* peer;
+        std::uint32_t connectId;
+        double until;
+    };
+    std::vector<Lingering> lingering_;
+    RefusalLog refusals_;
     NetWriter call_;
     NetWriter scratch_;
     Stats stats_;

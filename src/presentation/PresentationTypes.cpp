@@ -27,6 +27,7 @@
 #include "presentation/SoundsGroup.h"
 #include "presentation/SunControl.h"
 #include "presentation/TerrainVisuals.h"
+#include "presentation/VersionText.h"
 #include "presentation/WaterFade.h"
 
 namespace sl {
@@ -58,6 +59,7 @@ void registerPresentationTypes(TypeRegistry& types) {
     types.add<WaterFade>();
     types.add<FireLightControl>();
     types.add<AmbientLightSettings>();
+    types.add<VersionText>();
     types.add<SetEnemyHouseGameImage>();
 }
 

@@ -145,6 +145,8 @@ bool CommandLine::parse(const std::vector<std::string>& args, RunnerOptions& opt
             options.autoplay = true;
         } else if (flag == "--help" || flag == "-h") {
             options.help = true;
+        } else if (flag == "--version") {
+            options.version = true;
         } else if (flag == "--scene") {
             if (!value(text))
                 return false;
@@ -313,6 +315,7 @@ bool CommandLine::parse(const std::vector<std::string>& args, RunnerOptions& opt
 
 std::string CommandLine::usage() {
     return "usage: siegeline [--headless] [options]\n"
+           "  --version               print the version and the commit it was built from\n"
            "  --headless              run without a window, as fast as the machine allows\n"
            "  --scene NAME            first scene (default Splash)\n"
            "  --seed N                random seed (default: from the clock)\n"

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "engine/BuildInfo.h"
 #include "runner/CommandLine.h"
 #include "runner/ScenarioRunner.h"
 #include "runner/Script.h"
@@ -19,6 +20,10 @@ int Launcher::main(const std::vector<std::string>& args, std::ostream& out, std:
     }
     if (options.help) {
         out << CommandLine::usage();
+        return ScenarioRunner::kExitOk;
+    }
+    if (options.version) {
+        out << BuildInfo::line() << '\n';
         return ScenarioRunner::kExitOk;
     }
     if (!options.headless)

@@ -21,6 +21,7 @@ struct PrefOverride {
 struct RunnerOptions {
     bool headless = false;
     bool help = false;
+    bool version = false;               // --version: print what this build is and stop
     std::string scene = "Splash";       // the normal start
     std::optional<std::uint32_t> seed;  // none: seeded from the clock
     float fixedDt = 1.0f / 60.0f;

@@ -8,6 +8,7 @@
 
 #include "campaign/CampaignSelection.h"
 #include "campaign/LocationMissionRegistry.h"
+#include "engine/BuildInfo.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
@@ -59,6 +60,10 @@ ScenarioRunner::ScenarioRunner(RunnerOptions options, TraceWriter& trace, std::o
 
     // The other peer of a networked run is often a script that follows this trace as it grows.
     trace_.setFlushEachLine(options_.realTime);
+    // A trace says first which build made it and from which data.
+    trace_.write("version", {{"version", BuildInfo::version()},
+                             {"commit", BuildInfo::commit()},
+                             {"assets", world_->templates().assetsDir()}});
     // The trace gets every line; the console only what needs a look.
     world_->log().setStderrEnabled(false);
     logListener_ = world_->log().addListener([this](LogLevel level, std::string_view text) {

@@ -230,6 +230,10 @@ def host_leaves(game, scripts, work):
     expect(host.snapshot("menu")["scene"] == "Connect", "host back at the menu")
     notice = client.snapshot("notice")
     expect(notice["texts"]["Peer gone"] == "The host has left the game.", "client notice")
+    # The field holds as it was while the notice shows: both players' objects, time stopped.
+    expect(notice.get("duo", {}).get("players") == 2,
+           "client: both player objects stay during the notice: %r" % notice.get("duo"))
+    expect(notice["timeScale"] == 0, "client: time holds during the notice")
     expect(client.snapshot("menu")["scene"] == "Connect", "client back at the menu")
 
 

@@ -26,6 +26,13 @@ public:
             n += line.first == level;
         return n;
     }
+    // Lines of that level holding the text.
+    int count(LogLevel level, std::string_view text) const {
+        int n = 0;
+        for (const auto& line : lines_)
+            n += line.first == level && line.second.find(text) != std::string::npos;
+        return n;
+    }
     bool contains(std::string_view text) const {
         for (const auto& line : lines_) {
             if (line.second.find(text) != std::string::npos)

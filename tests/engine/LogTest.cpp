@@ -1,5 +1,7 @@
 #include "engine/Log.h"
 
+#include "engine/BuildInfo.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 
 namespace {
 
+using sl::BuildInfo;
 using sl::Log;
 using sl::LogLevel;
 
@@ -116,7 +119,9 @@ TEST(LogTest, FileGetsEveryLevelAndAppends) {
         EXPECT_FALSE(log.hasFile());
         log.info("not written");
     }
-    EXPECT_EQ(readAll(path), "[Debug] one\n[Error] two\n[Info] three\n");
+    // Each opening starts its part of the file with the build that wrote it.
+    const std::string version = "[Info] " + BuildInfo::line() + "\n";
+    EXPECT_EQ(readAll(path), version + "[Debug] one\n[Error] two\n" + version + "[Info] three\n");
     std::filesystem::remove(path);
 }
 

@@ -27,6 +27,8 @@ namespace {
 using ForgedCommands = TwoPlayerHost;
 
 TEST_F(ForgedCommands, EachIsRefusedWithOneLineAndTheBattleGoesOn) {
+    // A refusal of a kind already written is counted, and the count written this often.
+    net.config().refusalReportSeconds = 0.5;
     ASSERT_TRUE(start());
     ASSERT_TRUE(until([&] {
         return client.ownPlayer && client.hostPlayer && account() &&
@@ -72,11 +74,13 @@ TEST_F(ForgedCommands, EachIsRefusedWithOneLineAndTheBattleGoesOn) {
              spawn({10, 0, 40}, 0);
          },
          "Refused CmdSpawnUnit from connection 2: position (10, 0, 40) is not on the battle"},
+        // Off the field again: the same kind of refusal, so it is counted rather than written.
         {"in the air",
          [&] {
              spawn({10, 30, 0}, 0);
          },
-         "Refused CmdSpawnUnit from connection 2: position (10, 30, 0) is not on the battle"},
+         "1 more like \"Refused CmdSpawnUnit from connection 2: position (10, 0, 40) is not on "
+         "the battle ground\""},
         {"bomb without charge",
          [&] {
              client.command(CharacterManagerMultiplayer::kCmdCmdSpawnExplosion, client.ownPlayer,
@@ -139,6 +143,97 @@ TEST_F(ForgedCommands, ANonFiniteNumberDropsTheSenderAndTheHostCarriesOn) {
         return notice != nullptr;
     }));
     EXPECT_TRUE(net.isServer());
+}
+
+// The numbers in "N more like ..." lines about connection 2.
+std::size_t beginningWith(const std::vector<std::string>& lines, const std::string& start) {
+    std::size_t n = 0;
+    for (const std::string& l : lines)
+        n += l.rfind(start, 0) == 0;
+    return n;
+}
+
+std::vector<long> countsIn(const std::vector<std::string>& lines) {
+    std::vector<long> out;
+    for (const std::string& l : lines) {
+        const auto more = l.find(" more like \"");
+        if (more != std::string::npos && l.find("connection 2") != std::string::npos)
+            out.push_back(std::stol(l.substr(0, more)));
+    }
+    return out;
+}
+
+TEST_F(ForgedCommands, AFloodOfRefusedKillReportsWritesALineOrTwoNotThousands) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(until([&] { return client.ownPlayer && account(); }));
+    const std::size_t before = warnings.size();
+    // 6,000 made-up kills in packets of 500: the rate limit drops the sender part way through.
+    for (int packet = 0; packet < 12 && !client.dropped; ++packet) {
+        client.commands(500, CharacterManagerMultiplayer::kCmdCmdEnemyUnitKilled, client.ownPlayer,
+                        [](NetWriter& w) {
+                            w.writeString("Player 1 unit");
+                            w.writeString("Giant");
+                        });
+        until([] { return false; }, 0.02);
+    }
+    ASSERT_TRUE(until([&] { return client.dropped; }));
+    std::vector<std::string> lines;
+    for (std::size_t i = before; i < warnings.size(); ++i) {
+        if (warnings[i].find("connection 2") != std::string::npos)
+            lines.push_back(warnings[i]);
+    }
+    // The refusal once, what was counted after it, the drop: three lines.
+    EXPECT_EQ(beginningWith(lines, "Refused CmdEnemyUnitKilled from connection 2"), 1u);
+    EXPECT_EQ(linesNaming("dropped connection 2"), 1u);
+    EXPECT_EQ(lines.size(), 3u);
+    const auto counts = countsIn(lines);
+    ASSERT_EQ(counts.size(), 1u);
+    EXPECT_GT(counts[0], 3000);  // the burst went through, each refused
+    const CharacterManagerMultiplayer* counter = localProduction();
+    EXPECT_EQ(counter->player1kills + counter->player2kills, 0);
+}
+
+TEST_F(ForgedCommands, RefusalsUnderTheRateLimitAreCountedEveryFewSeconds) {
+    net.config().refusalReportSeconds = 0.5;
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(until([&] { return client.ownPlayer && account(); }));
+    const std::size_t before = warnings.size();
+    // 300 refused commands a second for two seconds, well under the limit of 1000.
+    const auto began = std::chrono::steady_clock::now();
+    int sent = 0;
+    until(
+        [&] {
+            const double elapsed =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+            const int due = std::min(600, static_cast<int>(elapsed * 300));
+            if (due > sent) {
+                client.commands(due - sent, CharacterManagerMultiplayer::kCmdCmdEnemyUnitKilled,
+                                client.ownPlayer, [](NetWriter& w) {
+                                    w.writeString("Player 1 unit");
+                                    w.writeString("Giant");
+                                });
+                sent = due;
+            }
+            return sent == 600 && elapsed > 3;  // and the last count is written
+        },
+        10);
+    ASSERT_EQ(sent, 600);
+    EXPECT_FALSE(client.dropped);
+    std::vector<std::string> lines;
+    for (std::size_t i = before; i < warnings.size(); ++i) {
+        if (warnings[i].find("connection 2") != std::string::npos)
+            lines.push_back(warnings[i]);
+    }
+    EXPECT_EQ(beginningWith(lines, "Refused CmdEnemyUnitKilled from connection 2: deaths"), 1u);
+    const auto counts = countsIn(lines);
+    long counted = 0;
+    for (long n : counts)
+        counted += n;
+    // Every refusal is in the log, as itself or in a count; a count every half second.
+    EXPECT_EQ(counted + 1, 600);
+    EXPECT_GE(counts.size(), 3u);
+    EXPECT_LE(counts.size(), 8u);
+    EXPECT_EQ(lines.size(), counts.size() + 1);
 }
 
 }  // namespace

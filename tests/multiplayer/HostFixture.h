@@ -84,6 +84,22 @@ public:
         send(w);
     }
 
+    // Many of the same command in one packet.
+    void commands(int count, std::uint32_t id, std::uint32_t netId,
+                  const std::function<void(NetWriter&)>& args) {
+        NetWriter batch;
+        for (int i = 0; i < count; ++i) {
+            NetWriter w;
+            w.writePacked(kCommand);
+            w.writePacked(id);
+            w.writePacked(netId);
+            args(w);
+            batch.writePacked(static_cast<std::uint32_t>(w.size()));
+            batch.writeBytes(w.bytes());
+        }
+        sendBatch(batch);
+    }
+
     std::uint32_t connection = 0;
     std::uint32_t ownPlayer = 0;
     std::uint32_t hostPlayer = 0;
@@ -94,6 +110,9 @@ private:
         NetWriter batch;
         batch.writePacked(static_cast<std::uint32_t>(message.size()));
         batch.writeBytes(message.bytes());
+        sendBatch(batch);
+    }
+    void sendBatch(const NetWriter& batch) {
         ENetPacket* packet =
             enet_packet_create(batch.bytes().data(), batch.size(), ENET_PACKET_FLAG_RELIABLE);
         enet_peer_send(peer_, 0, packet);

@@ -1,8 +1,10 @@
 #pragma once
 
-// The message reader under attack: one input is one packet, handed to a host from a connected
-// client (first byte even) or to a client from its host (first byte odd). Shared by the libFuzzer
-// target (fuzz/) and the deterministic mutation pass that runs with the tests.
+// The message reader under attack: one input is one packet, its first byte choosing where it
+// goes (modulo 4): 0 to the host from a client that has greeted, 1 to a client its host has
+// welcomed, 2 to the host from a connection that has not greeted yet, 3 to a client its host has
+// not welcomed yet. Shared by the libFuzzer target (fuzz/) and the deterministic mutation pass
+// that runs with the tests.
 
 #include <cstdint>
 #include <cstdlib>
@@ -15,14 +17,39 @@
 
 namespace sl::test {
 
-// Host (connection 1, player 1), client (connection 2, player 2) and a unit of the client's
-// (object 3), all known on both sides.
+enum class FuzzSide { Host = 0, Client = 1, HostBeforeGreeting = 2, ClientBeforeWelcome = 3 };
+
+inline FuzzSide fuzzSide(const std::uint8_t* data, std::size_t size) {
+    return size == 0 ? FuzzSide::Host : static_cast<FuzzSide>(data[0] % 4);
+}
+
+// After the greeting: host (connection 1, player 1), client (connection 2, player 2) and a unit
+// of the client's (object 3), all known on both sides. Before it: the host with a connection that
+// has said nothing yet, or a client whose greeting the host has not read yet.
 struct FuzzSession {
     MemoryPair pair;
+    FuzzSide side;
     bool ready = false;
-    FuzzSession() {
+    explicit FuzzSession(FuzzSide s = FuzzSide::Host) : side(s) {
         pair.host.world.log().setStderrEnabled(false);
         pair.client.world.log().setStderrEnabled(false);
+        if (side == FuzzSide::HostBeforeGreeting || side == FuzzSide::ClientBeforeWelcome) {
+            if (!pair.host.net.startLocalHost())
+                return;
+            pair.connection =
+                pair.host.net.acceptMemoryConnection([this](std::span<const std::uint8_t> p) {
+                    pair.toClient.emplace_back(p.begin(), p.end());
+                });
+            if (side == FuzzSide::HostBeforeGreeting) {
+                ready = pair.connection != 0 && pair.host.net.connections().size() == 1;
+                return;
+            }
+            // The greeting goes out and waits, unread, while the input arrives.
+            ready = pair.client.net.startMemoryClient([this](std::span<const std::uint8_t> p) {
+                pair.toServer.emplace_back(p.begin(), p.end());
+            }) && !pair.client.net.isClientConnected();
+            return;
+        }
         if (!pair.connect())
             return;
         if (!pair.host.net.spawn("NetTests/Unit", Vec3(1, 0, 1), Quat(1, 0, 0, 0), pair.connection))
@@ -112,6 +139,16 @@ inline std::vector<std::pair<std::string, FuzzBytes>> fuzzSeeds() {
     cmdAtClient.writePacked(TestPlayer::kCmdCmdSay);
     cmdAtClient.writePacked(1);
 
+    // The greeting of a client with the test classes, which the host accepts.
+    NetClassRegistry classes;
+    classes.add<TestPlayer>();
+    classes.add<TestUnit>();
+    NetWriter fullHello = kind(MessageKind::Hello);
+    fullHello.writePacked(kNetProtocolVersion);
+    fullHello.writePacked(static_cast<std::uint32_t>(classes.signatures().size()));
+    for (const std::string& signature : classes.signatures())
+        fullHello.writeString(signature);
+
     return {
         {"server-command-spawn-unit", packet(0, {spawnUnit})},
         {"server-command-say", packet(0, {say})},
@@ -128,6 +165,12 @@ inline std::vector<std::pair<std::string, FuzzBytes>> fuzzSeeds() {
         {"client-disconnect", packet(1, {farewell})},
         {"client-command", packet(1, {cmdAtClient})},
         {"client-batch", packet(1, {spawn, state, addTags, destroy})},
+        {"early-server-hello", packet(2, {fullHello})},
+        {"early-server-hello-then-command", packet(2, {fullHello, say})},
+        {"early-server-command", packet(2, {spawnUnit})},
+        {"early-client-welcome", packet(3, {welcome})},
+        {"early-client-refused", packet(3, {farewell})},
+        {"early-client-spawn", packet(3, {spawn})},
     };
 }
 
@@ -137,7 +180,7 @@ inline bool fuzzMessage(FuzzSession& s, const std::uint8_t* data, std::size_t si
     if (size == 0)
         return true;
     const std::span<const std::uint8_t> packet(data + 1, size - 1);
-    if (data[0] % 2 == 0)
+    if (s.side == FuzzSide::Host || s.side == FuzzSide::HostBeforeGreeting)
         s.pair.host.net.receiveFromConnection(s.pair.connection, packet);
     else
         s.pair.client.net.receiveFromServer(packet);

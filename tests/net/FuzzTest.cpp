@@ -17,9 +17,13 @@ const std::filesystem::path kCorpus = std::filesystem::path(SIEGELINE_TEST_DATA)
 TEST(FuzzTest, EverySeedIsAValidMessageWithTheOutcomeItsKindHasThere) {
     // Seeds that break a rule in the session they land in (a second greeting or welcome) end
     // the connection; the rest are read and kept.
-    const std::vector<std::string> ending = {"server-hello", "client-welcome", "client-disconnect"};
+    // Before the greeting, anything but a greeting ends it; a welcome read early meets the real
+    // one as a second.
+    const std::vector<std::string> ending = {
+        "server-hello",         "client-welcome",       "client-disconnect", "early-server-command",
+        "early-client-welcome", "early-client-refused", "early-client-spawn"};
     for (const auto& [name, input] : fuzzSeeds()) {
-        FuzzSession s;
+        FuzzSession s(fuzzSide(input.data(), input.size()));
         ASSERT_TRUE(s.ready);
         ASSERT_TRUE(fuzzMessage(s, input.data(), input.size())) << name;
         const bool ends = std::find(ending.begin(), ending.end(), name) != ending.end();
@@ -115,7 +119,7 @@ TEST(FuzzTest, MutatedMessagesNeverStopTheHostServingItsOwnPlayer) {
     for (int i = 0; i < runs; ++i) {
         const FuzzBytes& seed = seeds[static_cast<std::size_t>(i) % seeds.size()].second;
         const FuzzBytes input = mutate(seed, rng);
-        FuzzSession s;
+        FuzzSession s(fuzzSide(input.data(), input.size()));
         ASSERT_TRUE(s.ready);
         ASSERT_TRUE(fuzzMessage(s, input.data(), input.size())) << "input " << i;
         dropped += s.pair.host.net.connections().size() == 1 || !s.pair.client.net.isClientActive();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/BuildInfo.h"
 #include "runner/CommandLine.h"
 #include "runner/Launcher.h"
 #include "runner/ScenarioRunner.h"
@@ -229,6 +230,26 @@ TEST(CommandLineTest, WithoutHeadlessTheWindowGetsTheOptions) {
     });
     EXPECT_EQ(status, 7);
     EXPECT_EQ(scene, "Game");
+}
+
+// --version answers on standard output and runs nothing, window or headless, whatever follows it.
+TEST(CommandLineTest, VersionPrintsTheBuildAndRunsNothing) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--version"}, {"--headless", "--version", "--scene", "Game"}}) {
+        std::ostringstream out, err;
+        bool ran = false;
+        const int status = Launcher::main(args, out, err, [&](const RunnerOptions&) {
+            ran = true;
+            return 1;
+        });
+        EXPECT_EQ(status, ScenarioRunner::kExitOk);
+        EXPECT_FALSE(ran);
+        EXPECT_EQ(out.str(), BuildInfo::line() + "\n");
+        EXPECT_TRUE(err.str().empty());
+    }
+    EXPECT_EQ(BuildInfo::line(), "Siegeline " + std::string(BuildInfo::version()) + " (" +
+                                     std::string(BuildInfo::commit()) + ")");
+    EXPECT_NE(CommandLine::usage().find("--version"), std::string::npos);
 }
 
 TEST(CommandLineTest, UnreadableScriptOrTraceIsBadInput) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "RunnerFixture.h"
+#include "engine/BuildInfo.h"
 
 namespace sl::test {
 namespace {
@@ -33,9 +34,10 @@ TEST(ScenarioRunnerTest, CallRunsTheOperationAndSnapshotReportsTheScene) {
     EXPECT_EQ(count, 5);
 
     const auto lines = r.lines();
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.front()["kind"], "scene");
-    EXPECT_EQ(lines.front()["name"], "RunnerBoard");
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["kind"], "version");
+    EXPECT_EQ(lines[1]["kind"], "scene");
+    EXPECT_EQ(lines[1]["name"], "RunnerBoard");
     const auto snaps = r.lines("snapshot");
     ASSERT_EQ(snaps.size(), 1u);
     const json& s = snaps[0];
@@ -361,6 +363,23 @@ TEST(ScenarioRunnerTest, MissingFirstSceneCannotStart) {
     EXPECT_EQ(r.run(RunnerRun::options("NoSuchScene"), "{\"frames\": 1}\n"), End::CannotStart);
     EXPECT_EQ(r.status, ScenarioRunner::kExitCannotStart);
     EXPECT_NE(r.errText.str().find("\"NoSuchScene\" did not load"), std::string::npos);
+}
+
+// Whether the run starts or not, its trace first says which build made it and from which data.
+TEST(ScenarioRunnerTest, EveryTraceStartsWithTheBuildAndItsData) {
+    for (const char* scene : {"RunnerBoard", "NoSuchScene"}) {
+        SCOPED_TRACE(scene);
+        RunnerRun r;
+        r.run(RunnerRun::options(scene), "{\"frames\": 1}\n");
+        const auto lines = r.lines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0], json({{"t", 0.0},
+                                  {"kind", "version"},
+                                  {"version", BuildInfo::version()},
+                                  {"commit", BuildInfo::commit()},
+                                  {"assets", runnerAssets()}}));
+        EXPECT_EQ(r.lines("version").size(), 1u);
+    }
 }
 
 }  // namespace

@@ -43,7 +43,8 @@ def main():
     trace = read_trace(trace_path)
     for line in trace:
         expect("t" in line and "kind" in line, f"line without t or kind: {line}")
-    expect(trace[0] == {"t": 0.0, "kind": "scene", "name": "RunnerSmoke"}, f"first: {trace[0]}")
+    expect(trace[0]["kind"] == "version" and trace[0]["assets"] == assets, f"first: {trace[0]}")
+    expect(trace[1] == {"t": 0.0, "kind": "scene", "name": "RunnerSmoke"}, f"second: {trace[1]}")
     snaps = [l for l in trace if l["kind"] == "snapshot"]
     expect([s["label"] for s in snaps] == ["start", "one second"], f"snapshots: {snaps}")
     start, later = snaps
@@ -69,7 +70,8 @@ def main():
                "--max-seconds", "2")
     expect(done.returncode == 0, f"timed run exited {done.returncode}: {done.stderr}")
     trace = [json.loads(l) for l in done.stdout.splitlines() if l.strip()]
-    expect(trace and trace[0]["kind"] == "scene", f"trace on standard output: {done.stdout!r}")
+    expect(len(trace) > 1 and trace[1]["kind"] == "scene",
+           f"trace on standard output: {done.stdout!r}")
     expect(max(l["t"] for l in trace) <= 2.0, "nothing happens after the time is up")
 
     # A step that cannot be carried out stops the run with status 3.

@@ -130,6 +130,10 @@ def check_castle_settings(game, scripts, work):
     opened = run.snapshot("open")
     expect(opened["timeScale"] == 0 and active(opened, "Settings menu"), opened)
     expect(active(opened, "General panel") and not active(opened, "Music panel"), opened["objects"])
+    # The settings screen names the build, as the trace's first line does.
+    build = run.kind("version")[0]
+    expect(opened["texts"]["Version label"] ==
+           "Siegeline %s (%s)" % (build["version"], build["commit"]), opened["texts"])
     expect(run.snapshot("held")["time"] == opened["time"], "the battle is paused")
     music = run.snapshot("music")["objects"]
     expect([music[k]["active"] for k in ["General panel", "Music panel", "Lighting panel",

@@ -12,6 +12,9 @@ locked missions must all show. --keep copies these shots to DIR (docs/).
 Then every panel (set-up, battle, pause, victory, defeat, notice, consent) is shown over health
 bars held at fixed spots of the view: a bar behind one of the panel's widgets must not show
 through it, and a bar in the open must show, dimmed by the panel's overlay where it has one.
+First of all, a normal start (the splash) must print nothing but, on a machine without a sound
+device, the one line that says so, and its trace must begin with the build's version line and
+report when the first frame was shown.
 Skips (exit 77) when xvfb-run is not installed.
 """
 
@@ -183,6 +186,8 @@ def play(binary, script, work, name, at, assets=None, consented=True, scene="Gam
         if done.returncode == 1 and busy and attempt < 2:
             continue
         break
+    with open(os.path.join(work, f"{name}.stderr"), "w", encoding="utf-8") as f:
+        f.write(done.stderr)
     if done.returncode != 0:
         raise AssertionError(f"{name}: the game exited {done.returncode}: {done.stderr}")
     if not os.path.exists(shot):
@@ -206,6 +211,27 @@ def check_shot(name, shot, checks):
             raise AssertionError(f"{name}: {check_text} failed: {what}")
 
 
+NO_SOUND = "siegeline: no sound device; playing without sound"
+
+
+def check_quiet_start(binary, work):
+    """The normal start prints nothing, or one line where the machine has no sound device, and
+    its trace names the build and says when the first frame was shown."""
+    play(binary, None, work, "start", 0.5, scene="Splash")
+    with open(os.path.join(work, "start.stderr"), encoding="utf-8") as f:
+        printed = f.read()
+    if printed not in ("", NO_SOUND + "\n"):
+        raise AssertionError(f"start: a normal start printed {printed!r}")
+    with open(os.path.join(work, "start.jsonl"), encoding="utf-8") as f:
+        trace = [json.loads(line) for line in f if line.strip()]
+    if trace[0]["kind"] != "version":
+        raise AssertionError(f"start: the trace begins {trace[0]}")
+    shown = [l["text"] for l in trace if l["kind"] == "log" and "first frame shown" in l["text"]]
+    if len(shown) != 1:
+        raise AssertionError(f"start: no first frame reported: {shown}")
+    print(f"start: {shown[0]}; printed {printed.strip() or 'nothing'}")
+
+
 def panel_script(data, work, name, base, steps):
     lines = []
     if base:
@@ -227,6 +253,7 @@ def main():
         print("SKIPPED: xvfb-run is not installed (scripts/deps.sh installs xvfb and xauth)")
         return SKIPPED
     os.makedirs(work, exist_ok=True)
+    check_quiet_start(binary, work)
     script = os.path.join(data, "window", "battle.jsonl")
     for name, at, checks, *where in SHOTS:
         scene, flags = where if where else ("Game", ())
