@@ -6,6 +6,7 @@
 
 #include "runner/Launcher.h"
 #include "runner/RunnerOptions.h"
+#include "session/SessionPlay.h"
 
 #ifdef SIEGELINE_HAS_FRONTEND
 #include "frontend/WindowedGame.h"
@@ -18,7 +19,15 @@ namespace {
 
 int runWindowed(const sl::RunnerOptions& options) {
 #ifdef SIEGELINE_HAS_FRONTEND
-    return sl::frontend::WindowedGame::main(options, std::cout, std::cerr);
+    sl::frontend::WindowedGameOptions window;
+    window.assetsDir = options.assetsDir;
+    window.screenshotPath = options.screenshotPath;
+    window.screenshotAt = options.screenshotAt;
+    // An answer given on the command line is the runner's to give.
+    window.exitDialog = !options.sdkExitAnswer;
+    return sl::Launcher::windowed(options, std::cerr, [&](sl::SessionPlay& game) {
+        return sl::frontend::WindowedGame::main(window, game, std::cerr);
+    });
 #else
     (void)options;
     std::cerr << "siegeline: this build has no window (SDL2 was not found); run with --headless\n";

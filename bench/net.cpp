@@ -3,8 +3,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <chrono>
+#include <fstream>
 #include <thread>
+
+#include "game/GameTypes.h"
+#include "multiplayer/MultiplayerNetwork.h"
 
 #include "net/FuzzTarget.h"
 #include "net/NetFixture.h"
@@ -254,5 +259,73 @@ void BM_EnetOverheadSmallPacket(benchmark::State& state) {
 BENCHMARK(BM_EnetOverheadSmallPacket)->Iterations(2000);
 
 }  // namespace
+
+// Resident memory of this process in MB.
+double residentMB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
+}
+
+// A hostile host floods a game client with valid spawns of a real unit: the client keeps at most
+// config().maxObjects of them and then leaves, so its memory stays bounded. Reported: resident
+// memory before and after 20,000 spawns, the objects the client held at most, and whether it left.
+void BM_SpawnFloodOnAGameClient(benchmark::State& state) {
+    for (auto _ : state) {
+        World world{WorldOptions{defaultAssetsDir(), 3}};
+        world.log().setStderrEnabled(false);
+        registerGameTypes(world.types());
+        NetworkManager& net = NetworkManager::of(world);
+        MultiplayerNetwork::configure(world);
+        if (state.range(0) == 0)
+            net.config().maxObjects = 1u << 30;  // as before the limit
+        bool left = false;
+        net.callbacks().clientDisconnected = [&](const NetDisconnect&) { left = true; };
+        net.startMemoryClient([](std::span<const std::uint8_t>) {});
+        auto send = [&](const std::vector<NetWriter>& messages) {
+            NetWriter batch;
+            for (const NetWriter& m : messages) {
+                batch.writePacked(static_cast<std::uint32_t>(m.size()));
+                batch.writeBytes(m.bytes());
+            }
+            net.receiveFromServer(batch.bytes());
+        };
+        NetWriter welcome;
+        welcome.writePacked(7);
+        welcome.writePacked(2);
+        send({welcome});
+        world.step(1.0f / 60);
+        const double before = residentMB();
+        std::size_t most = 0;
+        const std::uint32_t unit = NetworkManager::templateIdOf("Multiplayer/Units/UnarmedKnight");
+        for (std::uint32_t next = 1; next <= 20000 && !left;) {
+            std::vector<NetWriter> spawns;
+            for (int i = 0; i < 100; ++i) {
+                NetWriter w;
+                w.writePacked(3);
+                w.writePacked(next++);
+                w.writePacked(unit);
+                w.writeVec3(Vec3(static_cast<float>(next % 50), 0, 0));
+                w.writeQuat(Quat(1, 0, 0, 0));
+                w.writePacked(0);
+                w.writeByte(0);
+                w.writeVec3(Vec3(0));
+                w.writeVec3(Vec3(0));
+                w.writeBool(false);
+                spawns.push_back(std::move(w));
+            }
+            send(spawns);
+            most = std::max(most, net.objectCount());
+            world.step(1.0f / 60);
+        }
+        state.counters["rss_before_MB"] = before;
+        state.counters["rss_after_MB"] = residentMB();
+        state.counters["objects_at_most"] = static_cast<double>(most);
+        state.counters["left"] = left ? 1 : 0;
+    }
+}
+BENCHMARK(BM_SpawnFloodOnAGameClient)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -4,7 +4,7 @@ set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev
       libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libenet-dev libglm-dev nlohmann-json3-dev
       libgl-dev libgl1-mesa-dri libglx-mesa0 xvfb xauth fonts-dejavu-core libpng-dev python3 clang libclang-rt-dev
-      libasound2-dev
+      libasound2-dev zlib1g-dev
       # The Debian package: its library dependencies, its checks and its metadata's.
       dpkg-dev lintian desktop-file-utils appstream)
 missing=()

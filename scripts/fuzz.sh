@@ -19,6 +19,7 @@ targets=(
     "fuzz_templates|assets/*/*.json assets/*/*/*.json tests/data/assets/*/*.json|200000|-dict=fuzz/json.dict -timeout=20"
     "fuzz_prefs|fuzz/seeds/prefs/*|100000|-dict=fuzz/json.dict -timeout=20"
     "fuzz_script|tests/data/runner/*.jsonl tests/data/window/*.jsonl fuzz/seeds/script/*|200000|-dict=fuzz/json.dict -timeout=20"
+    "fuzz_replay|tests/data/replay/*|65536|-timeout=10"
 )
 
 names=()

@@ -7,6 +7,8 @@
 namespace sl {
 
 void Component::setEnabled(bool value) {
+    if (world_)
+        world_->refuseInSharedPass("enabling or disabling a component");
     if (enabled_ == value)
         return;
     enabled_ = value;

@@ -76,15 +76,20 @@ public:
     virtual void lateUpdate() { noLateUpdate_ = true; }
 
     // A class may take the bulk of its frame's update off the ordered pass: updateShared() runs
-    // for all such components at once on the world's workers, before the ordered updates, and may
-    // touch nothing but the component's own parts (reading others is fine: no one writes them
-    // then). It answers whether it did this frame's update; where it did, update() is not called,
-    // and finishSharedUpdate() runs in update order right after the shared pass when asked for,
-    // for what touches others. aheadOfFinish() is said a few components early, to ask for memory.
-    // lateUpdateShared() does the same for lateUpdate(), with its finish after its own pass.
+    // for all such components at once on the world's workers (on the calling thread alone when
+    // there is one), before the ordered updates, and may touch nothing but the component's own
+    // parts (reading others is fine: no one writes them then). The world refuses, by throwing a
+    // SharedPassError, what would change what others read: object creation and destruction,
+    // activation, enabling, new systems and new per-world states (World::inSharedPass() says
+    // when). Its answer: Declined, update() is called in order as for any component; Done, the
+    // frame is over; DoneFinishInOrder, finishSharedUpdate() is called at the component's place
+    // in the ordered pass, for what touches others; InOrder, updateShared() is called again at
+    // that place, outside the shared pass, and may then do what it likes (its finish follows
+    // at once when it asks for one). aheadOfFinish() is said a few components early, to ask for
+    // memory. lateUpdateShared() does the same for lateUpdate().
     // Components of one object listed together take their shared updates in order on one thread,
-    // and once one of them is left to the ordered pass, those after it are too.
-    enum class SharedUpdate : std::uint8_t { Declined, Done, DoneFinishInOrder };
+    // and once one of them is left to the ordered pass, those after it go the same way.
+    enum class SharedUpdate : std::uint8_t { Declined, Done, DoneFinishInOrder, InOrder };
     virtual SharedUpdate updateShared() { return SharedUpdate::Declined; }
     virtual SharedUpdate lateUpdateShared() { return SharedUpdate::Declined; }
     virtual void finishSharedUpdate() {}

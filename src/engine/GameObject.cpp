@@ -26,6 +26,7 @@ void GameObject::setLayer(int layer) {
 }
 
 void GameObject::setActive(bool value) {
+    world_->refuseInSharedPass("activating or deactivating an object");
     if (destroyed_ || activeSelf_ == value)
         return;
     activeSelf_ = value;
@@ -45,6 +46,7 @@ void GameObject::refreshActiveInHierarchy(bool parentActive) {
 }
 
 Component* GameObject::addComponent(std::unique_ptr<Component> component) {
+    world_->refuseInSharedPass("adding a component");
     if (!component)
         return nullptr;
     Component* c = component.get();

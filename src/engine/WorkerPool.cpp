@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace sl {
 namespace {
@@ -168,6 +169,7 @@ void WorkerPool::run(std::size_t count, std::size_t ranges, Thunk thunk, void* t
     task_.store(task, std::memory_order_relaxed);
     count_.store(count, std::memory_order_relaxed);
     finished_.store(0, std::memory_order_relaxed);
+    failed_.store(false, std::memory_order_relaxed);
     next_.store(std::uint64_t{generation} << 32 | std::uint64_t{ranges} << 16,
                 std::memory_order_release);
     // Only as many threads as there are ranges, and no more than this frame uses, take part.
@@ -185,6 +187,9 @@ void WorkerPool::run(std::size_t count, std::size_t ranges, Thunk thunk, void* t
         else
             std::this_thread::yield();
     }
+    // Every range is done, so no helper is inside the task any more.
+    if (failed_.load(std::memory_order_acquire))
+        std::rethrow_exception(std::exchange(failure_, nullptr));
 }
 
 void WorkerPool::takeRanges(std::uint32_t generation) {
@@ -203,8 +208,16 @@ void WorkerPool::takeRanges(std::uint32_t generation) {
         // Even shares, the first ones one item larger where it does not divide.
         const std::size_t begin = count * r / ranges;
         const std::size_t end = count * (r + 1) / ranges;
-        thunk_.load(std::memory_order_relaxed)(task_.load(std::memory_order_relaxed), begin, end,
-                                               r);
+        // After a failure the ranges left only count down, so that the caller can go on.
+        if (!failed_.load(std::memory_order_relaxed)) {
+            try {
+                thunk_.load(std::memory_order_relaxed)(task_.load(std::memory_order_relaxed), begin,
+                                                       end, r);
+            } catch (...) {
+                if (!failed_.exchange(true, std::memory_order_acq_rel))
+                    failure_ = std::current_exception();
+            }
+        }
         finished_.fetch_add(1, std::memory_order_acq_rel);
         next = next_.load(std::memory_order_acquire);
     }
@@ -223,8 +236,7 @@ void WorkerPool::wakeHelpersOf(int node, std::uint32_t generation, unsigned help
     }
 }
 
-void WorkerPool::workerLoop(unsigned index) {
-    std::uint32_t seen = published_.load(std::memory_order_acquire);
+void WorkerPool::workerLoop(unsigned index, std::uint32_t seen) {
     std::atomic<std::uint32_t>& word = wakes_[index].word;
     const auto wanted = [&] {
         return published_.load(std::memory_order_seq_cst) != seen &&
@@ -268,8 +280,10 @@ void WorkerPool::startThreads() {
     stopping_.store(false);
     wakes_ = std::make_unique<Wake[]>(workers_ - 1);
     threads_.reserve(workers_ - 1);
+    // Read before the pass that starts them is published, so that they take part in it.
+    const std::uint32_t seen = published_.load(std::memory_order_relaxed);
     for (unsigned i = 0; i + 1 < workers_; ++i)
-        threads_.emplace_back([this, i] { workerLoop(i); });
+        threads_.emplace_back([this, i, seen] { workerLoop(i, seen); });
 }
 
 void WorkerPool::stopThreads() {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <thread>
 #include <type_traits>
@@ -54,7 +55,9 @@ public:
     std::size_t rangesFor(std::size_t count) const;
 
     // Calls task(begin, end, range) for ranges covering [0, count), range numbered from 0 in
-    // item order; returns when all have run.
+    // item order; returns when all have run. An exception thrown by the task, on any thread,
+    // leaves the ranges not yet begun undone and is thrown here once every helper has left the
+    // pass (the first one thrown, where several are).
     template <class Task>
     void forRanges(std::size_t count, Task&& task) {
         const std::size_t ranges = rangesFor(count);
@@ -76,7 +79,8 @@ private:
     void run(std::size_t count, std::size_t ranges, Thunk thunk, void* task);
     void startThreads();
     void stopThreads();
-    void workerLoop(unsigned index);  // index from 0; helps while below helpers_
+    // index from 0; helps while below helpers_; `seen` is the last pass it need not join.
+    void workerLoop(unsigned index, std::uint32_t seen);
     void takeRanges(std::uint32_t generation);
     // Wakes the sleeping helpers below `node` in the wake tree (-1: the calling thread).
     void wakeHelpersOf(int node, std::uint32_t generation, unsigned helpers);
@@ -104,6 +108,10 @@ private:
     std::atomic<std::uint64_t> next_{0};
     std::atomic<std::size_t> finished_{0};
     std::atomic<std::uint32_t> published_{0};  // the latest pass's generation
+    // The pass's first exception, written by the thread that set failed_ and read by the caller
+    // once every range is done.
+    std::atomic<bool> failed_{false};
+    std::exception_ptr failure_;
 
     // Workers wait for a pass spinning a while, then asleep, each on a word of its own and saying
     // so: only a sleeper costs a call into the kernel to wake, the caller wakes at most two and

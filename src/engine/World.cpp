@@ -15,6 +15,7 @@
 #include "engine/ParticleSystemSystem.h"
 #include "engine/PhysicsSystem.h"
 #include "engine/RenderSettingsSystem.h"
+#include "engine/SharedPassError.h"
 #include "engine/WorkerPool.h"
 
 namespace sl {
@@ -101,6 +102,10 @@ std::uint32_t World::newStateIndex() {
     return next.fetch_add(1, std::memory_order_relaxed);
 }
 
+void World::refuse(const char* what) const {
+    throw SharedPassError(std::string(what) + " inside the shared update pass");
+}
+
 void* World::addState(std::uint32_t index, void* value, void (*destroy)(void*)) {
     if (index >= states_.size())
         states_.resize(index + 1);
@@ -121,6 +126,7 @@ void World::destroyStates() {
 }
 
 GameObject& World::allocate(std::string name, bool root) {
+    refuseInSharedPass("creating an object");
     std::uint32_t index;
     if (!freeSlots_.empty()) {
         index = freeSlots_.back();
@@ -165,12 +171,12 @@ void World::componentAdded(Component& component) {
     // health bar, say); others learn it when the default runs.
     const TypeInfo* type = component.type_;
     const bool shares = type && type->sharesUpdate;
-    if ((!type || type->ownUpdate) && !updaters_.idle(component, &Component::noUpdate_)) {
+    if ((!type || type->ownUpdate || shares) && !updaters_.idle(component, &Component::noUpdate_)) {
         updaters_.components.push_back({&component, component.runSlot_, shares});
         updaters_.anyShares = updaters_.anyShares || shares;
     }
     const bool sharesLate = type && type->sharesLateUpdate;
-    if ((!type || type->ownLateUpdate) &&
+    if ((!type || type->ownLateUpdate || sharesLate) &&
         !lateUpdaters_.idle(component, &Component::noLateUpdate_)) {
         lateUpdaters_.components.push_back({&component, component.runSlot_, sharesLate});
         lateUpdaters_.anyShares = lateUpdaters_.anyShares || sharesLate;
@@ -242,6 +248,7 @@ void World::objectActiveChanged(GameObject& object) {
 }
 
 void World::destroy(GameObject& object, float delaySeconds) {
+    refuseInSharedPass("destroying an object");
     if (&object.world() != this)
         return;
     if (delaySeconds > 0) {
@@ -252,15 +259,18 @@ void World::destroy(GameObject& object, float delaySeconds) {
 }
 
 void World::destroy(Component& component) {
+    refuseInSharedPass("destroying a component");
     componentRemovals_.push_back(&component);
 }
 
 GameObject* World::instantiate(const Template& tmpl, Vec3 position, Quat rotation,
                                Transform* parent) {
+    refuseInSharedPass("instantiating a template");
     return builder_.instantiate(tmpl, position, rotation, parent);
 }
 
 GameObject* World::instantiate(std::string_view path, Vec3 position, Quat rotation) {
+    refuseInSharedPass("instantiating a template");
     return builder_.instantiate(path, position, rotation);
 }
 
@@ -380,16 +390,17 @@ void World::step(float unscaledDeltaSeconds) {
     for (std::size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->beforeUpdate(*this);
 
-    runSharedUpdates(updaters_, &Component::updateShared);
-    runUpdates(updaters_, &Component::update, &Component::noUpdate_);
+    runSharedUpdates(updaters_, &Component::updateShared, &TypeInfo::ownUpdate);
+    runUpdates(updaters_, &Component::update, &Component::updateShared, &Component::noUpdate_);
     updaters_.shared.clear();
 
     scheduler_.tick(*this);
     for (std::size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->afterUpdate(*this);
 
-    runSharedUpdates(lateUpdaters_, &Component::lateUpdateShared);
-    runUpdates(lateUpdaters_, &Component::lateUpdate, &Component::noLateUpdate_);
+    runSharedUpdates(lateUpdaters_, &Component::lateUpdateShared, &TypeInfo::ownLateUpdate);
+    runUpdates(lateUpdaters_, &Component::lateUpdate, &Component::lateUpdateShared,
+               &Component::noLateUpdate_);
     lateUpdaters_.shared.clear();
     for (std::size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->afterLateUpdate(*this);
@@ -402,7 +413,8 @@ bool World::UpdateList::idle(const Component& c, bool Component::*flag) const {
            (c.type_ && std::find(idleTypes.begin(), idleTypes.end(), c.type_) != idleTypes.end());
 }
 
-void World::runSharedUpdates(UpdateList& list, Component::SharedUpdate (Component::*call)()) {
+void World::runSharedUpdates(UpdateList& list, Component::SharedUpdate (Component::*call)(),
+                             bool TypeInfo::*ownCall) {
     list.shared.clear();
     if (!list.anyShares)
         return;
@@ -412,7 +424,11 @@ void World::runSharedUpdates(UpdateList& list, Component::SharedUpdate (Componen
     list.shared.assign(count, Answer::Declined);
     // Each answer depends on its component alone, so they are the same however the ranges fall.
     WorkerPool& pool = system<WorkerPool>();
-    sharing_ = true;
+    struct Sharing {
+        bool& flag;
+        explicit Sharing(bool& f) : flag(f) { flag = true; }
+        ~Sharing() { flag = false; }  // a refusal thrown on a worker comes back through here
+    } sharing(sharing_);
     const auto owner = [&](std::size_t i) { return list.components[i].component->owner_; };
     pool.forRanges(count, [&](std::size_t begin, std::size_t end, std::size_t) {
         Scope scope(*this);
@@ -425,8 +441,11 @@ void World::runSharedUpdates(UpdateList& list, Component::SharedUpdate (Componen
         const auto takes = [&](std::size_t i) {
             return list.components[i].shares && runnable_[list.components[i].slot];
         };
-        // Once one of an object's run is left to the ordered pass, so are those after it.
+        // Once one of an object's run is left to the ordered pass, those after it go the same
+        // way: to update(), or to their shared update called in order (where they have no
+        // update() of their own, whatever held them back).
         const GameObject* heldBack = nullptr;
+        Answer heldAs = Answer::Declined;
         for (std::size_t i = begin; i < end; ++i) {
             // Asked for early, as in the ordered pass.
             if (i + kAhead < end && takes(i + kAhead))
@@ -437,50 +456,81 @@ void World::runSharedUpdates(UpdateList& list, Component::SharedUpdate (Componen
             if (!runnable_[r.slot])
                 continue;
             const GameObject* o = r.component->owner_;
-            if (o == heldBack)
+            if (o == heldBack) {
+                const bool owns = r.component->type_ && r.component->type_->*ownCall;
+                list.shared[i] = r.shares && (heldAs == Answer::InOrder || !owns)
+                                     ? Answer::InOrder
+                                     : Answer::Declined;
                 continue;
+            }
             if (r.shares)
                 list.shared[i] = (r.component->*call)();
-            if (!r.shares || list.shared[i] == Answer::Declined)
+            const Answer a = list.shared[i];
+            if (a == Answer::Declined || a == Answer::InOrder) {
                 heldBack = o;
+                heldAs = a;
+            }
         }
     });
-    sharing_ = false;
-    // What touches others, in update order, as the ordered pass would have done it.
-    std::size_t ahead = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (list.shared[i] != Answer::DoneFinishInOrder)
-            continue;
-        for (ahead = std::max(ahead, i + 1); ahead < count && ahead <= i + kAhead; ++ahead) {
-            if (list.shared[ahead] == Answer::DoneFinishInOrder)
-                list.components[ahead].component->aheadOfFinish();
-        }
-        list.components[i].component->finishSharedUpdate();
-    }
 }
 
-void World::runUpdates(UpdateList& list, void (Component::*call)(), bool Component::*idle) {
+void World::runUpdates(UpdateList& list, void (Component::*call)(),
+                       Component::SharedUpdate (Component::*shared)(), bool Component::*idle) {
+    // Without answers of a shared pass the walk is the plain one, every branch on them gone.
+    if (list.shared.empty())
+        walkUpdates<false>(list, call, shared, idle);
+    else
+        walkUpdates<true>(list, call, shared, idle);
+}
+
+template <bool kShared>
+void World::walkUpdates(UpdateList& list, void (Component::*call)(),
+                        Component::SharedUpdate (Component::*shared)(), bool Component::*idle) {
+    using Answer = Component::SharedUpdate;
     // Components added meanwhile wait for the next frame, as they have not started yet.
     const std::size_t count = list.components.size();
-    const bool anyShared = !list.shared.empty();
+    const auto answer = [&](std::size_t i) {
+        if constexpr (kShared)
+            return list.shared[i];
+        else
+            return Answer::Declined;
+    };
+    // Done in the shared pass: nothing left in order.
     const auto calls = [&](std::size_t i) {
-        return runnable_[list.components[i].slot] &&
-               (!anyShared || list.shared[i] == Component::SharedUpdate::Declined);
+        return runnable_[list.components[i].slot] && answer(i) != Answer::Done;
     };
     bool dropped = false;
     // Most of a frame is waiting for memory: ask for a component some calls early, and for its
-    // object once the component itself has arrived.
+    // object once the component itself has arrived (or, for a finish, for what it will touch).
     constexpr std::size_t kAhead = 8;
     for (std::size_t i = 0; i < count; ++i) {
         if (i + kAhead < count && calls(i + kAhead))
             prefetchComponent(*list.components[i + kAhead].component);
-        if (i + kAhead / 2 < count && calls(i + kAhead / 2))
-            __builtin_prefetch(list.components[i + kAhead / 2].component->owner_);
+        if (i + kAhead / 2 < count && calls(i + kAhead / 2)) {
+            const Component* ahead = list.components[i + kAhead / 2].component;
+            if (answer(i + kAhead / 2) == Answer::DoneFinishInOrder)
+                ahead->aheadOfFinish();
+            else
+                __builtin_prefetch(ahead->owner_);
+        }
         if (!calls(i))
             continue;
         Component* c = list.components[i].component;
+        if constexpr (kShared) {
+            Answer a = answer(i);
+            if (a == Answer::InOrder)
+                a = (c->*shared)();  // now outside the shared pass
+            if (a == Answer::DoneFinishInOrder) {
+                c->finishSharedUpdate();
+                continue;
+            }
+            if (a != Answer::Declined)
+                continue;
+        }
         (c->*call)();
-        if (c->*idle) {
+        // A class with a shared update of its own stays listed: its default update() says
+        // nothing of its next frames.
+        if (c->*idle && !list.components[i].shares) {
             dropped = true;
             // The class's own default ran: the same holds for every instance, live or not.
             if (c->type_ && std::find(list.idleTypes.begin(), list.idleTypes.end(), c->type_) ==
@@ -490,7 +540,7 @@ void World::runUpdates(UpdateList& list, void (Component::*call)(), bool Compone
     }
     if (dropped) {
         std::erase_if(list.components,
-                      [&](const Runner& r) { return list.idle(*r.component, idle); });
+                      [&](const Runner& r) { return !r.shares && list.idle(*r.component, idle); });
     }
 }
 

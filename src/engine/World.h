@@ -153,6 +153,14 @@ public:
     template <class T>
     T& state();
 
+    // Whether the components' shared update pass is running (see Component::updateShared).
+    bool inSharedPass() const { return sharing_; }
+    // Throws a SharedPassError naming `what` when called inside that pass.
+    void refuseInSharedPass(const char* what) const {
+        if (sharing_) [[unlikely]]
+            refuse(what);
+    }
+
     // Engine bookkeeping for components (called by Component and GameObject).
     void componentAdded(Component& component);
     void componentEnabledChanged(Component& component);
@@ -177,6 +185,7 @@ private:
         double due;
     };
 
+    [[noreturn]] void refuse(const char* what) const;
     GameObject& allocate(std::string name, bool root);
     void awakeObject(GameObject& object);
     void refreshLive(GameObject& object);
@@ -201,8 +210,13 @@ private:
         // This frame's answers of the shared pass, by entry; empty when it did not run.
         std::vector<Component::SharedUpdate> shared;
     };
-    void runSharedUpdates(UpdateList& list, Component::SharedUpdate (Component::*call)());
-    void runUpdates(UpdateList& list, void (Component::*call)(), bool Component::*idle);
+    void runSharedUpdates(UpdateList& list, Component::SharedUpdate (Component::*call)(),
+                          bool TypeInfo::*ownCall);
+    void runUpdates(UpdateList& list, void (Component::*call)(),
+                    Component::SharedUpdate (Component::*shared)(), bool Component::*idle);
+    template <bool kShared>
+    void walkUpdates(UpdateList& list, void (Component::*call)(),
+                     Component::SharedUpdate (Component::*shared)(), bool Component::*idle);
     void unloadScene();
 
     WorldOptions options_;
@@ -308,6 +322,7 @@ template <class S>
 S& World::system() {
     if (S* existing = findSystem<S>())
         return *existing;
+    refuseInSharedPass("making a system");
     auto owned = std::make_unique<S>();
     S& ref = *owned;
     systemsByType_.emplace_back(&typeid(S), owned.get());
@@ -321,6 +336,7 @@ T& World::state() {
     const std::uint32_t index = stateIndex<T>();
     if (index < states_.size() && states_[index].value) [[likely]]
         return *static_cast<T*>(states_[index].value);
+    refuseInSharedPass("making a per-world state");
     return *static_cast<T*>(
         addState(index, new T(), [](void* value) { delete static_cast<T*>(value); }));
 }

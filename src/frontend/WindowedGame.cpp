@@ -23,9 +23,7 @@
 #include "frontend/PngFile.h"
 #include "frontend/Screenshot.h"
 #include "platform/PlatformServices.h"
-#include "runner/ScenarioRunner.h"
-#include "runner/Script.h"
-#include "runner/TraceWriter.h"
+#include "session/GameSession.h"
 
 #ifdef __EMSCRIPTEN__
 #include "frontend/web/BrowserPage.h"
@@ -43,7 +41,7 @@ constexpr float kFirstFrame = 1.0f / 60.0f;
 
 }  // namespace
 
-WindowedGame::WindowedGame(const RunnerOptions& options, std::ostream& err)
+WindowedGame::WindowedGame(const WindowedGameOptions& options, std::ostream& err)
     : _options(options),
       _err(err),
       _sprites(_renderer, assetFolder("ui")),
@@ -96,56 +94,25 @@ bool WindowedGame::open(std::string& error) {
     return true;
 }
 
-int WindowedGame::main(const RunnerOptions& options, std::ostream& out, std::ostream& err) {
-    (void)out;
-    Script script;
+int WindowedGame::main(const WindowedGameOptions& options, SessionPlay& game, std::ostream& err) {
+    WindowedGame window(options, err);
     std::string error;
-    if (!options.scriptPath.empty() && !Script::load(options.scriptPath, script, error)) {
-        err << "siegeline: " << error << '\n';
-        return ScenarioRunner::kExitBadInput;
-    }
-    // Only a trace asked for is written: the window is the player's view of the run.
-    std::ofstream file;
-    std::ostream discard(nullptr);
-    if (!options.tracePath.empty()) {
-        file.open(options.tracePath, std::ios::out | std::ios::trunc);
-        if (!file) {
-            err << "siegeline: cannot write the trace file " << options.tracePath << '\n';
-            return ScenarioRunner::kExitBadInput;
-        }
-    }
-    WindowedGame game(options, err);
-    if (!game.open(error)) {
+    if (!window.open(error)) {
         err << "siegeline: " << error << "; use --headless to play without a window\n";
-        return ScenarioRunner::kExitCannotStart;
+        return GameSession::kExitCannotStart;
     }
-    int status;
-    {
-        TraceWriter trace(options.tracePath.empty() ? discard : file);
-        ScenarioRunner runner(options, trace, err);
-#ifdef __EMSCRIPTEN__
-        trace.setFlushEachLine(true);  // the page reads the trace while the game runs
-#endif
-        status = game.play(runner, script);
-        trace.flush();
-    }
-    if (!options.tracePath.empty() && !file) {
-        err << "siegeline: writing the trace failed\n";
-        status = status == ScenarioRunner::kExitOk ? ScenarioRunner::kExitCannotStart : status;
-    }
-    return status;
+    return window.play(game);
 }
 
-int WindowedGame::play(ScenarioRunner& runner, const Script& script) {
-    World& world = runner.world();
+int WindowedGame::play(SessionPlay& game) {
+    World& world = game.world();
     updateScreen(world);
-    runner.setFrameDriver(this);
     auto backend = std::make_shared<MixerAudioBackend>(_audio);
     world.system<AudioSystem>().setBackend(backend);
     if (!_audio.available()) {
         world.log().info("window: no sound (" + _audio.status() + ")");
     }
-    if (!_options.sdkExitAnswer) {
+    if (_options.exitDialog) {
         PlatformServices::of(world).setExitConfirmation(_dialog);
     }
 #ifdef __EMSCRIPTEN__
@@ -163,7 +130,7 @@ int WindowedGame::play(ScenarioRunner& runner, const Script& script) {
         }
     });
 
-    int status = runner.run(script);
+    int status = game.play(*this);
     if (_framePending) {
         _window.present();
         _framePending = false;
@@ -186,15 +153,15 @@ int WindowedGame::play(ScenarioRunner& runner, const Script& script) {
         world.log().info(line);
     }
     if (!_options.screenshotPath.empty() && !_screenshotTaken &&
-        (status == ScenarioRunner::kExitOk || !_screenshotError.empty())) {
+        (status == GameSession::kExitOk || !_screenshotError.empty())) {
         if (_screenshotError.empty()) {
             _err << "siegeline: the game ended before the screenshot at "
                  << _options.screenshotAt.value_or(0.0) << " s\n";
         } else {
             _err << "siegeline: " << _screenshotError << '\n';
         }
-        if (status == ScenarioRunner::kExitOk) {
-            status = ScenarioRunner::kExitCannotStart;
+        if (status == GameSession::kExitOk) {
+            status = GameSession::kExitCannotStart;
         }
     }
     return status;

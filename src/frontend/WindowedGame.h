@@ -16,45 +16,43 @@
 #include "frontend/SceneRenderer.h"
 #include "frontend/SpriteLibrary.h"
 #include "frontend/Window.h"
-#include "runner/FrameDriver.h"
-#include "runner/RunnerOptions.h"
+#include "frontend/WindowedGameOptions.h"
+#include "session/FrameDriver.h"
+#include "session/SessionPlay.h"
 
 union SDL_Event;
 struct SDL_Cursor;
 
-namespace sl {
-class ScenarioRunner;
-class Script;
-}  // namespace sl
-
 namespace sl::frontend {
 
-// The game in its desktop window: the headless runner's world, scene flow and script, with the
-// frames timed for real, the devices read through SDL, the scene and its widgets drawn, the
-// voices played through SDL_mixer and the publisher SDK's exit question asked in a dialog.
-// --screenshot FILE --at S saves the window after S seconds of game time and ends the run.
+// The game in its desktop window: a game session (or, where the app hands one in, the runner's
+// script on top of it) with the frames timed for real, the devices read through SDL, the scene
+// and its widgets drawn, the voices played through SDL_mixer and the publisher SDK's exit
+// question asked in a dialog. --screenshot FILE --at S saves the window after S seconds of game
+// time and ends the run.
 class WindowedGame : public FrameDriver {
 public:
-    // Exit statuses as the headless game's; a window that cannot open is 1.
-    static int main(const RunnerOptions& options, std::ostream& out, std::ostream& err);
+    // Opens the window and plays the game in it. Exit statuses as the headless game's; a window
+    // that cannot open is 1.
+    static int main(const WindowedGameOptions& options, SessionPlay& game, std::ostream& err);
 
     float beginFrame(World& world) override;
     void endFrame(World& world) override;
     bool stopRequested() const override { return _stop; }
 
 private:
-    WindowedGame(const RunnerOptions& options, std::ostream& err);
+    WindowedGame(const WindowedGameOptions& options, std::ostream& err);
     ~WindowedGame() override;
 
     bool open(std::string& error);
-    int play(ScenarioRunner& runner, const Script& script);
+    int play(SessionPlay& game);
     void onEvent(World& world, const SDL_Event& event);
     void updateScreen(World& world);
     void updateCursor(World& world);
     void takeScreenshot(World& world);
     std::string assetFolder(const std::string& name) const;
 
-    RunnerOptions _options;
+    WindowedGameOptions _options;
     std::ostream& _err;
     Window _window;
     Renderer _renderer;

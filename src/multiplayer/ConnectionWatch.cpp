@@ -6,6 +6,7 @@
 #include "engine/World.h"
 #include "multiplayer/GameManagerMultiplayer.h"
 #include "multiplayer/MultiplayerNetwork.h"
+#include "net/ConnectMenu.h"
 #include "net/NetworkManager.h"
 
 namespace sl {
@@ -22,7 +23,7 @@ void ConnectionWatch::returnToMenu(World& world) {
     NetworkManager& net = NetworkManager::of(world);
     if (net.isServer() || net.isClientActive())
         net.stop();
-    net.setMenuShown(true);
+    ConnectMenu::setShown(world, true);
     world.time().timeScale = 1;
     world.loadScene(MultiplayerNetwork::kMenuScene);
 }

@@ -12,6 +12,7 @@
 #include "multiplayer/BattleResult.h"
 #include "multiplayer/CharacterManagerMultiplayer.h"
 #include "multiplayer/ConnectionWatch.h"
+#include "net/ConnectMenu.h"
 #include "net/NetworkManager.h"
 #include "units/Castle.h"
 
@@ -204,7 +205,7 @@ void GameManagerMultiplayer::update() {
         if (panel && panel->activeSelf() && !fading) {
             time.timeScale = 1;
             fading = true;
-            NetworkManager::of(w).setMenuShown(false);
+            ConnectMenu::setShown(w, false);
         }
         if (fading && alpha > 0) {
             alpha -= time.deltaTime * fadespeed;

@@ -16,6 +16,14 @@ constexpr std::string_view kTypable[] = {"0", "1", "2", "3", "4", "5", "6", "7",
 
 }  // namespace
 
+bool ConnectMenu::shown(World& world) {
+    return world.state<Visibility>().shown;
+}
+
+void ConnectMenu::setShown(World& world, bool shown) {
+    world.state<Visibility>().shown = shown;
+}
+
 NetworkManager& ConnectMenu::net() {
     return NetworkManager::of(world());
 }
@@ -143,8 +151,8 @@ void ConnectMenu::update() {
 }
 
 void ConnectMenu::show() {
-    if (GameObject* p = panel.get(); p && p->activeSelf() != net().menuShown())
-        p->setActive(net().menuShown());
+    if (GameObject* p = panel.get(); p && p->activeSelf() != shown(world()))
+        p->setActive(shown(world()));
     const std::string cursor = "_";
     if (Text* t = addressText.get())
         t->setText(address + (editing_ == Field::Address ? cursor : ""));

@@ -12,9 +12,10 @@
 namespace sl {
 
 class NetworkManager;
+class World;
 
 // The layer's connection menu: host a game or join one at a typed address and port, see how it
-// goes, leave. Its panel shows while the layer's menuShown() is set, so a battle can hide it.
+// goes, leave. Its panel shows while shown(world) is set, so a battle can hide it.
 // The address and port fields take digits and "." from the keyboard once clicked, or from the
 // on-screen keys (Type / Erase).
 class ConnectMenu : public Behaviour {
@@ -62,6 +63,11 @@ public:
 
     const std::string& status() const { return status_; }
 
+    // Whether the world's connection menu shows: a battle hides it and shows it again on the way
+    // back. Kept per world, beside the layer rather than in it.
+    static bool shown(World& world);
+    static void setShown(World& world, bool shown);
+
     void onEnable() override;
     void onDisable() override;
     void update() override;
@@ -71,6 +77,9 @@ private:
     struct Kept {
         std::string address;
         int port = 0;
+    };
+    struct Visibility {
+        bool shown = true;
     };
     enum class Field { None, Address, Port };
     void keep(std::uint16_t chosenPort);

@@ -35,6 +35,8 @@ public:
     // The connection with authority over the object (0: none).
     std::uint32_t ownerConnection() const;
     NetworkIdentity* identity() const { return identity_; }
+    // What the layer knows of this behaviour's class (nullptr until the object is spawned).
+    const NetClass* netClass() const { return class_; }
     NetworkManager* network() const;
 
     // Client to server. With no active client: an error, nothing sent. On the host: the handler

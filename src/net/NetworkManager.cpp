@@ -18,6 +18,7 @@
 #include "engine/World.h"
 #include "net/EnetPacketCheck.h"
 #include "net/MessageKind.h"
+#include "net/NetMessages.h"
 #include "net/NetReader.h"
 #include "net/NetworkBehaviour.h"
 #include "net/NetworkIdentity.h"
@@ -413,12 +414,7 @@ void NetworkManager::stop() {
         for (auto& c : connections_) {
             if (c->local || c->closing)
                 continue;
-            NetWriter w;
-            w.writePacked(static_cast<std::uint32_t>(MessageKind::Disconnect));
-            w.writePacked(static_cast<std::uint32_t>(stopped.cause));
-            w.writeString(stopped.reason);
-            sendTo(*c, w.bytes());
-            flushConnection(*c);
+            sayGoodbye(*c, stopped);
             if (c->peer) {
                 c->peer->data = nullptr;
                 enet_peer_disconnect_later(c->peer, kCodeLeft);
@@ -834,10 +830,8 @@ bool NetworkManager::handleServerMessage(Connection& c, NetReader& r, std::strin
             return handleCommand(c, r, error);
         case MessageKind::Rpc: {
             std::uint32_t id = 0;
-            if (!r.readPacked(id)) {
-                error = "a remote call: " + r.error();
+            if (!NetMessages::readCallId(r, false, id, error))
                 return false;
-            }
             const auto found = classes_.method(id);
             if (!found.method || found.method->command) {
                 error = "unknown remote call " + hex(id);
@@ -865,10 +859,8 @@ bool NetworkManager::handleHello(Connection& c, NetReader& r, std::string& error
     }
     std::uint32_t version = 0;
     std::uint32_t count = 0;
-    if (!r.readPacked(version) || !r.readPacked(count)) {
-        error = "the greeting: " + r.error();
+    if (!NetMessages::readHelloVersion(r, version, count, error))
         return false;
-    }
     if (gameFull()) {
         refuse(c, NetDisconnectCause::Refused, fullReason());
         return true;
@@ -879,18 +871,9 @@ bool NetworkManager::handleHello(Connection& c, NetReader& r, std::string& error
                    ", the joining player " + std::to_string(version) + ".");
         return true;
     }
-    if (count > r.remaining()) {
-        error = "the greeting: " + std::to_string(count) + " classes in " +
-                std::to_string(r.remaining()) + " bytes";
+    std::vector<std::string> theirs;
+    if (!NetMessages::readHelloClasses(r, count, theirs, error))
         return false;
-    }
-    std::vector<std::string> theirs(count);
-    for (std::string& s : theirs)
-        r.readString(s);
-    if (!r.expectEnd()) {
-        error = "the greeting: " + r.error();
-        return false;
-    }
     const std::string difference = compareClasses(theirs);
     if (!difference.empty()) {
         refuse(c, NetDisconnectCause::Refused, "The game versions differ: " + difference);
@@ -928,8 +911,7 @@ void NetworkManager::accept(Connection& c) {
     c.slot = freeSlot();
     if (!c.local) {
         scratch_.clear();
-        scratch_.writePacked(static_cast<std::uint32_t>(MessageKind::Welcome));
-        scratch_.writePacked(c.id);
+        NetMessages::writeWelcome(scratch_, c.id);
         sendTo(c, scratch_.bytes());
     }
     // A late joiner learns every object that already exists.
@@ -939,7 +921,7 @@ void NetworkManager::accept(Connection& c) {
         if (!identity)
             continue;
         scratch_.clear();
-        writeSpawn(scratch_, *identity);
+        NetMessages::writeSpawn(scratch_, *identity);
         sendTo(c, scratch_.bytes());
     }
     world_->log().info("Network: connection " + std::to_string(c.id) + " (" + c.address +
@@ -971,12 +953,7 @@ void NetworkManager::closeConnection(Connection& c, NetDisconnectCause cause,
                                      const std::string& reason, std::uint32_t code) {
     if (c.local)
         return;
-    scratch_.clear();
-    scratch_.writePacked(static_cast<std::uint32_t>(MessageKind::Disconnect));
-    scratch_.writePacked(static_cast<std::uint32_t>(cause));
-    scratch_.writeString(reason);
-    sendTo(c, scratch_.bytes());
-    flushConnection(c);
+    sayGoodbye(c, {cause, reason});
     if (c.peer) {
         c.peer->data = nullptr;
         enet_peer_disconnect_later(c.peer, code);
@@ -985,6 +962,13 @@ void NetworkManager::closeConnection(Connection& c, NetDisconnectCause cause,
     }
     c.closing = true;
     removeConnection(c.id, {cause, reason});
+}
+
+void NetworkManager::sayGoodbye(Connection& c, const NetDisconnect& why) {
+    scratch_.clear();
+    NetMessages::writeDisconnect(scratch_, why);
+    sendTo(c, scratch_.bytes());
+    flushConnection(c);
 }
 
 void NetworkManager::removeConnection(std::uint32_t id, const NetDisconnect& why) {
@@ -1103,34 +1087,17 @@ bool NetworkManager::spawnObject(GameObject& object, std::string_view path, std:
     for (NetworkBehaviour* b : identity->behaviours_)
         b->onStartServer();
     scratch_.clear();
-    writeSpawn(scratch_, *identity);
+    NetMessages::writeSpawn(scratch_, *identity);
     const std::vector<std::uint8_t> message(scratch_.bytes().begin(), scratch_.bytes().end());
     sendToClients(message, true);
     return true;
 }
 
-void NetworkManager::writeSpawn(NetWriter& w, const NetworkIdentity& identity) const {
-    const Transform& t = identity.gameObject().transform();
-    w.writePacked(static_cast<std::uint32_t>(MessageKind::Spawn));
-    w.writePacked(identity.netId_.value);
-    w.writePacked(identity.templateId_);
-    w.writeVec3(t.position());
-    w.writeQuat(t.rotation());
-    w.writePacked(identity.owner_);
-    w.writeByte(identity.player_ ? 1 : 0);
-    for (const NetworkBehaviour* b : identity.behaviours_) {
-        if (b->class_ && !b->class_->vars.empty())
-            b->onSerialize(w, true);
-    }
-}
-
 bool NetworkManager::handleCommand(Connection& c, NetReader& r, std::string& error) {
     std::uint32_t id = 0;
     std::uint32_t netId = 0;
-    if (!r.readPacked(id) || !r.readPacked(netId)) {
-        error = "a command: " + r.error();
+    if (!NetMessages::readCall(r, true, id, netId, error))
         return false;
-    }
     const auto found = classes_.method(id);
     if (!found.method || !found.method->command) {
         error = "unknown command " + hex(id);
@@ -1155,17 +1122,29 @@ bool NetworkManager::handleCommand(Connection& c, NetReader& r, std::string& err
                              " has no authority over object " + std::to_string(netId));
         return true;
     }
-    for (NetworkBehaviour* b : identity->behaviours_) {
-        if (b->class_ != found.owner)
-            continue;
-        if (!found.method->invoke(*b, r, *this)) {
+    switch (invoke(*identity, found, r)) {
+        case Invoked::Ran:
+            return true;
+        case Invoked::BadArguments:
             error = name + ": " + r.error();
             return false;
-        }
-        return true;
+        case Invoked::NoBehaviour:
+            break;
     }
     error = name + " for object " + std::to_string(netId) + ", which has no " + found.owner->name;
     return false;
+}
+
+NetworkManager::Invoked NetworkManager::invoke(NetworkIdentity& identity,
+                                               const NetClassRegistry::Found& found,
+                                               NetReader& args) {
+    // The object's first behaviour of the method's class takes it.
+    for (NetworkBehaviour* b : identity.behaviours_) {
+        if (b->class_ != found.owner)
+            continue;
+        return found.method->invoke(*b, args, *this) ? Invoked::Ran : Invoked::BadArguments;
+    }
+    return Invoked::NoBehaviour;
 }
 
 void NetworkManager::sendTo(Connection& c, std::span<const std::uint8_t> message) {
@@ -1228,12 +1207,7 @@ void NetworkManager::sendStates() {
             continue;
         if (anyRemote) {
             scratch_.clear();
-            scratch_.writePacked(static_cast<std::uint32_t>(MessageKind::State));
-            scratch_.writePacked(netId);
-            for (const NetworkBehaviour* b : identity->behaviours_) {
-                if (b->class_ && !b->class_->vars.empty())
-                    b->onSerialize(scratch_, false);
-            }
+            NetMessages::writeState(scratch_, netId, *identity);
             sendToClients(scratch_.bytes(), false);
         }
         for (NetworkBehaviour* b : identity->behaviours_)
@@ -1284,10 +1258,7 @@ NetWriter* NetworkManager::beginCall(NetworkBehaviour& sender, std::uint32_t id,
         return nullptr;
     }
     call_.clear();
-    call_.writePacked(
-        static_cast<std::uint32_t>(command ? MessageKind::Command : MessageKind::Rpc));
-    call_.writePacked(id);
-    call_.writePacked(identity->netId_.value);
+    NetMessages::writeCall(call_, command, id, identity->netId_.value);
     return &call_;
 }
 
@@ -1312,16 +1283,20 @@ void NetworkManager::endCall(NetworkBehaviour& sender, std::uint32_t id, bool co
     // On the host a command runs at once, on the server's object.
     const auto found = classes_.method(id);
     NetReader r(message);
-    std::uint32_t skip = 0;
-    r.readPacked(skip);
-    r.readPacked(skip);
-    r.readPacked(skip);
-    for (NetworkBehaviour* b : sender.identity_->behaviours_) {
-        if (b->class_ != found.owner)
-            continue;
-        if (!found.method->invoke(*b, r, *this))
+    std::uint32_t kind = 0;
+    std::uint32_t callId = 0;
+    std::uint32_t netId = 0;
+    std::string error;
+    r.readPacked(kind);
+    NetMessages::readCall(r, true, callId, netId, error);
+    switch (invoke(*sender.identity_, found, r)) {
+        case Invoked::Ran:
+            return;
+        case Invoked::BadArguments:
             world_->log().error("Network: " + found.method->name + ": " + r.error());
-        return;
+            return;
+        case Invoked::NoBehaviour:
+            break;
     }
     world_->log().error("Network: " + found.method->name + " on \"" + sender.gameObject().name() +
                         "\", which has no " + found.owner->name);
@@ -1368,8 +1343,7 @@ void NetworkManager::identityDestroyed(NetworkIdentity& identity) {
     objects_.erase(it);
     if (identity.onServer_ && serverActive_) {
         NetWriter w;
-        w.writePacked(static_cast<std::uint32_t>(MessageKind::Destroy));
-        w.writePacked(netId);
+        NetMessages::writeDestroy(w, netId);
         sendToClients(w.bytes(), false);
         for (auto& c : connections_) {
             if (c->player == identity.gameObject().id())
@@ -1426,12 +1400,7 @@ void NetworkManager::serviceClient() {
 
 void NetworkManager::sendHello() {
     NetWriter w;
-    w.writePacked(static_cast<std::uint32_t>(MessageKind::Hello));
-    w.writePacked(kNetProtocolVersion);
-    const auto signatures = classes_.signatures();
-    w.writePacked(static_cast<std::uint32_t>(signatures.size()));
-    for (const std::string& s : signatures)
-        w.writeString(s);
+    NetMessages::writeHello(w, classes_.signatures());
     sendToServer(w.bytes());
 }
 
@@ -1518,10 +1487,8 @@ bool NetworkManager::handleClientMessage(NetReader& r, std::string& error) {
     switch (k) {
         case MessageKind::Welcome: {
             std::uint32_t id = 0;
-            if (!r.readPacked(id) || !r.expectEnd() || id == 0) {
-                error = "the welcome: " + (r.ok() ? std::string("connection 0") : r.error());
+            if (!NetMessages::readWelcome(r, id, error))
                 return false;
-            }
             if (client_.ready) {
                 error = "a second welcome";
                 return false;
@@ -1537,14 +1504,10 @@ bool NetworkManager::handleClientMessage(NetReader& r, std::string& error) {
             return true;
         }
         case MessageKind::Disconnect: {
-            std::uint32_t cause = 0;
-            std::string reason;
-            if (!r.readPacked(cause) || !r.readString(reason) || !r.expectEnd() ||
-                cause > static_cast<std::uint32_t>(NetDisconnectCause::Unreachable)) {
-                error = "the farewell: " + (r.ok() ? std::string("unknown cause") : r.error());
+            NetDisconnect told;
+            if (!NetMessages::readDisconnect(r, told, error))
                 return false;
-            }
-            client_.told = NetDisconnect{static_cast<NetDisconnectCause>(cause), reason};
+            client_.told = told;
             if (client_.memory) {
                 // No transport to close: the farewell is the end.
                 const NetDisconnect why = *client_.told;
@@ -1556,10 +1519,8 @@ bool NetworkManager::handleClientMessage(NetReader& r, std::string& error) {
             return handleSpawn(r, error);
         case MessageKind::Destroy: {
             std::uint32_t netId = 0;
-            if (!r.readPacked(netId) || !r.expectEnd()) {
-                error = "a destruction: " + r.error();
+            if (!NetMessages::readDestroy(r, netId, error))
                 return false;
-            }
             if (GameObject* o = findObject(netId)) {
                 if (!client_.local)
                     world_->destroy(*o);
@@ -1572,10 +1533,8 @@ bool NetworkManager::handleClientMessage(NetReader& r, std::string& error) {
         }
         case MessageKind::State: {
             std::uint32_t netId = 0;
-            if (!r.readPacked(netId)) {
-                error = "a state: " + r.error();
+            if (!NetMessages::readStateObject(r, netId, error))
                 return false;
-            }
             GameObject* o = findObject(netId);
             auto* identity = o ? o->getComponent<NetworkIdentity>() : nullptr;
             if (!identity) {
@@ -1586,13 +1545,7 @@ bool NetworkManager::handleClientMessage(NetReader& r, std::string& error) {
             }
             if (client_.local)
                 return true;  // the server's own object already holds it
-            for (NetworkBehaviour* b : identity->behaviours_) {
-                if (b->class_ && !b->class_->vars.empty() && !b->onDeserialize(r, false)) {
-                    error = "state of object " + std::to_string(netId) + ": " + r.error();
-                    return false;
-                }
-            }
-            if (!r.expectEnd()) {
+            if (!NetMessages::readStates(r, *identity, false)) {
                 error = "state of object " + std::to_string(netId) + ": " + r.error();
                 return false;
             }
@@ -1602,10 +1555,8 @@ bool NetworkManager::handleClientMessage(NetReader& r, std::string& error) {
             return handleRpc(r, error);
         case MessageKind::Command: {
             std::uint32_t id = 0;
-            if (!r.readPacked(id)) {
-                error = "a command: " + r.error();
+            if (!NetMessages::readCallId(r, true, id, error))
                 return false;
-            }
             const auto found = classes_.method(id);
             if (!found.method || !found.method->command) {
                 error = "unknown command " + hex(id);
@@ -1623,21 +1574,12 @@ bool NetworkManager::handleClientMessage(NetReader& r, std::string& error) {
 }
 
 bool NetworkManager::handleSpawn(NetReader& r, std::string& error) {
-    std::uint32_t netId = 0;
-    std::uint32_t templateId = 0;
-    Vec3 position;
-    Quat rotation;
-    std::uint32_t owner = 0;
-    std::uint8_t flags = 0;
-    if (!r.readPacked(netId) || !r.readPacked(templateId) || !r.readVec3(position) ||
-        !r.readQuat(rotation) || !r.readPacked(owner) || !r.readByte(flags)) {
-        error = "a spawn: " + r.error();
+    NetMessages::Spawn spawn;
+    if (!NetMessages::readSpawn(r, spawn, error))
         return false;
-    }
-    if (netId == 0 || flags > 1) {
-        error = netId == 0 ? "a spawn of object 0" : "a spawn with unknown flags";
-        return false;
-    }
+    const std::uint32_t netId = spawn.netId;
+    const std::uint32_t templateId = spawn.templateId;
+    Quat rotation = spawn.rotation;
     auto path = spawnables_.find(templateId);
     if (path == spawnables_.end()) {
         error = "a spawn of unregistered template " + hex(templateId);
@@ -1666,7 +1608,7 @@ bool NetworkManager::handleSpawn(NetReader& r, std::string& error) {
         return false;
     }
     rotation = glm::normalize(rotation);
-    GameObject* o = world_->instantiate(path->second, position, rotation);
+    GameObject* o = world_->instantiate(path->second, spawn.position, rotation);
     if (!o) {
         error = "a spawn of \"" + path->second + "\", which cannot be made";
         return false;
@@ -1679,20 +1621,16 @@ bool NetworkManager::handleSpawn(NetReader& r, std::string& error) {
         world_->destroy(*o);
         return false;
     }
-    for (NetworkBehaviour* b : identity->behaviours_) {
-        if (b->class_ && !b->class_->vars.empty() && !b->onDeserialize(r, true))
-            break;
-    }
-    if (!r.expectEnd()) {
+    if (!NetMessages::readStates(r, *identity, true)) {
         error = "a spawn of \"" + path->second + "\": " + r.error();
         identity->manager_ = nullptr;
         world_->destroy(*o);
         return false;
     }
     identity->netId_ = NetId{netId};
-    identity->owner_ = owner;
+    identity->owner_ = spawn.owner;
     identity->templateId_ = templateId;
-    identity->player_ = flags == 1;
+    identity->player_ = spawn.player;
     client_.highestSeen = std::max(client_.highestSeen, netId);
     objects_[netId] = o->id();
     startOnClient(*identity);
@@ -1719,10 +1657,8 @@ void NetworkManager::startOnClient(NetworkIdentity& identity) {
 bool NetworkManager::handleRpc(NetReader& r, std::string& error) {
     std::uint32_t id = 0;
     std::uint32_t netId = 0;
-    if (!r.readPacked(id) || !r.readPacked(netId)) {
-        error = "a remote call: " + r.error();
+    if (!NetMessages::readCall(r, false, id, netId, error))
         return false;
-    }
     const auto found = classes_.method(id);
     if (!found.method || found.method->command) {
         error = "unknown remote call " + hex(id);

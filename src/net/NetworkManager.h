@@ -93,10 +93,6 @@ public:
     bool startHostIn(std::string_view scene, std::uint16_t port);
     bool startClientIn(std::string_view scene, std::string_view address, std::uint16_t port);
 
-    // The connection menu shows while this is set; the game hides it during a battle.
-    bool menuShown() const { return menuShown_; }
-    void setMenuShown(bool shown) { menuShown_ = shown; }
-
     bool isServer() const { return serverActive_; }
     bool isClientActive() const { return client_.active; }
     // Accepted by the host (always, for the host's own client).
@@ -232,10 +228,10 @@ private:
     void kick(Connection& c, NetDisconnectCause cause, const std::string& reason);
     void closeConnection(Connection& c, NetDisconnectCause cause, const std::string& reason,
                          std::uint32_t code);
+    void sayGoodbye(Connection& c, const NetDisconnect& why);
     void removeConnection(std::uint32_t id, const NetDisconnect& why);
     void spawnPlayer(Connection& c);
     bool spawnObject(GameObject& object, std::string_view path, std::uint32_t owner, bool player);
-    void writeSpawn(NetWriter& w, const NetworkIdentity& identity) const;
     void sendTo(Connection& c, std::span<const std::uint8_t> message);
     void sendToClients(std::span<const std::uint8_t> message, bool includeLocal);
     void flushConnection(Connection& c);
@@ -257,6 +253,9 @@ private:
     bool onceKnown(std::uint32_t netId) const;
 
     bool attach(GameObject& object, NetworkIdentity& identity, std::string& error);
+    enum class Invoked { Ran, BadArguments, NoBehaviour };
+    Invoked invoke(NetworkIdentity& identity, const NetClassRegistry::Found& found,
+                   NetReader& args);
     void drain(bool wait);
     void retire(_ENetHost* host);
     double now() const;
@@ -266,7 +265,6 @@ private:
     NetCallbacks callbacks_;
     std::vector<std::pair<int, NetCallbacks>> listeners_;
     int nextListener_ = 1;
-    bool menuShown_ = true;
     bool watchingScenes_ = false;
     struct PendingStart {
         std::string scene;

@@ -6,7 +6,9 @@
 #include "runner/CommandLine.h"
 #include "runner/ScenarioRunner.h"
 #include "runner/Script.h"
+#include "runner/ScriptedPlay.h"
 #include "runner/TraceWriter.h"
+#include "session/GameSession.h"
 
 namespace sl {
 
@@ -51,6 +53,46 @@ int Launcher::main(const std::vector<std::string>& args, std::ostream& out, std:
         trace.flush();
     }
     if (!traceStream) {
+        err << "siegeline: writing the trace failed\n";
+        if (status == ScenarioRunner::kExitOk)
+            status = ScenarioRunner::kExitCannotStart;
+    }
+    return status;
+}
+
+int Launcher::windowed(const RunnerOptions& options, std::ostream& err, const ShowInWindow& show) {
+    if (!options.wantsRunner()) {
+        GameSession session(options, err);
+        return show(session);
+    }
+    Script script;
+    std::string error;
+    if (!options.scriptPath.empty() && !Script::load(options.scriptPath, script, error)) {
+        err << "siegeline: " << error << '\n';
+        return ScenarioRunner::kExitBadInput;
+    }
+    // Only a trace asked for is written: the window is the player's view of the run.
+    std::ofstream file;
+    std::ostream discard(nullptr);
+    if (!options.tracePath.empty()) {
+        file.open(options.tracePath, std::ios::out | std::ios::trunc);
+        if (!file) {
+            err << "siegeline: cannot write the trace file " << options.tracePath << '\n';
+            return ScenarioRunner::kExitBadInput;
+        }
+    }
+    int status;
+    {
+        TraceWriter trace(options.tracePath.empty() ? discard : file);
+        ScenarioRunner runner(options, trace, err);
+#ifdef __EMSCRIPTEN__
+        trace.setFlushEachLine(true);  // a web page reads the trace while the game runs
+#endif
+        ScriptedPlay play(runner, script);
+        status = show(play);
+        trace.flush();
+    }
+    if (!options.tracePath.empty() && !file) {
         err << "siegeline: writing the trace failed\n";
         if (status == ScenarioRunner::kExitOk)
             status = ScenarioRunner::kExitCannotStart;

@@ -4,25 +4,17 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
-#include <thread>
 
-#include "campaign/CampaignSelection.h"
-#include "campaign/LocationMissionRegistry.h"
 #include "engine/BuildInfo.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/EventSystem.h"
 #include "engine/InputSystem.h"
-#include "engine/Random.h"
 #include "engine/RectTransform.h"
 #include "engine/Text.h"
 #include "engine/Toggle.h"
-#include "engine/WorkerPool.h"
 #include "engine/World.h"
-#include "game/GameTypes.h"
-#include "multiplayer/MultiplayerNetwork.h"
-#include "net/NetworkManager.h"
 #include "platform/PlatformServices.h"
 #include "platform/PublisherSdk.h"
 #include "runner/Script.h"
@@ -30,142 +22,58 @@
 
 namespace sl {
 
-namespace {
-
-WorldOptions worldOptions(const RunnerOptions& options) {
-    WorldOptions out;
-    if (!options.assetsDir.empty())
-        out.assetsDir = options.assetsDir;
-    out.seed = options.seed.value_or(0);
-    return out;
-}
-
-}  // namespace
-
 ScenarioRunner::ScenarioRunner(RunnerOptions options, TraceWriter& trace, std::ostream& err)
-    : options_(std::move(options)),
-      trace_(trace),
-      err_(err),
-      world_(std::make_unique<World>(worldOptions(options_))) {
-    World::Scope scope(*world_);
-    registerGameTypes(world_->types());
-    Time& time = world_->time();
-    time.fixedStep = options_.fixedDt;
-    world_->system<WorkerPool>().setWorkers(options_.workers);
-    // A long fixed frame must not be cut short by the cap meant for slow machines.
-    time.maximumDeltaTime = std::max(time.maximumDeltaTime, options_.fixedDt);
-    // Where the seeded tick starts: anywhere, as on a device, but the same for the same seed.
-    if (options_.seed)
-        tickStartMs_ = Random(*options_.seed).range(0, 1 << 30);
-
+    : options_(std::move(options)), trace_(trace), err_(err), session_(options_, err_) {
+    World& world = session_.world();
+    World::Scope scope(world);
     // The other peer of a networked run is often a script that follows this trace as it grows.
     trace_.setFlushEachLine(options_.realTime);
     // A trace says first which build made it and from which data.
     trace_.write("version", {{"version", BuildInfo::version()},
                              {"commit", BuildInfo::commit()},
-                             {"assets", world_->templates().assetsDir()}});
-    // The trace gets every line; the console only what needs a look.
-    world_->log().setStderrEnabled(false);
-    logListener_ = world_->log().addListener([this](LogLevel level, std::string_view text) {
+                             {"assets", world.templates().assetsDir()}});
+    // The trace gets every line; the session sends the console what needs a look.
+    logListener_ = world.log().addListener([this](LogLevel level, std::string_view text) {
         trace_.write("log", {{"level", logLevelName(level)}, {"text", text}});
-        if (level >= LogLevel::Warning) {
-            std::lock_guard lock(errMutex_);
-            err_ << '[' << logLevelName(level) << "] " << text << '\n';
-        }
     });
-    world_->system<InputSystem>().setSource(&input_);
-    hooks_ = std::make_unique<TraceHooks>(*world_, trace_, options_);
+    world.system<InputSystem>().setSource(&input_);
+    hooks_ = std::make_unique<TraceHooks>(world, trace_, options_);
     if (options_.autoplay)
         autoplay_ = AutoplayHook::create();
-    world_->addSceneListener([this](const std::string& name) {
+    world.addSceneListener([this](const std::string& name) {
         if (autoplay_)
-            autoplay_->sceneLoaded(*world_, name);
+            autoplay_->sceneLoaded(session_.world(), name);
     });
+    session_.setFrameHooks(this);
 }
 
 ScenarioRunner::~ScenarioRunner() {
-    world_->log().removeListener(logListener_);
-    world_->system<InputSystem>().setSource(nullptr);
+    World& world = session_.world();
+    session_.setFrameHooks(nullptr);
+    world.log().removeListener(logListener_);
+    world.system<InputSystem>().setSource(nullptr);
     hooks_.reset();
-    world_.reset();
 }
 
 double ScenarioRunner::elapsed() const {
-    return world_->time().unscaledTime;
+    return session_.elapsed();
 }
 
 void ScenarioRunner::setFrameDriver(FrameDriver* driver) {
-    driver_ = driver;
-    world_->time().fixedStep = driver ? 0.0f : options_.fixedDt;
-}
-
-double ScenarioRunner::frameSeconds() const {
-    const float fixed = world_->time().fixedStep;
-    return fixed > 0 ? fixed : options_.fixedDt;
+    session_.setFrameDriver(driver);
 }
 
 bool ScenarioRunner::start() {
-    World& world = *world_;
-    const std::string path = options_.prefsPath.value_or(Preferences::defaultPath());
-    world.prefs().open(path, world.log());
-    for (const PrefOverride& pref : options_.prefs) {
-        switch (pref.kind) {
-            case PrefOverride::Kind::Int:
-                world.prefs().setInt(pref.key, pref.intValue);
-                break;
-            case PrefOverride::Kind::Float:
-                world.prefs().setFloat(pref.key, pref.floatValue);
-                break;
-            case PrefOverride::Kind::String:
-                world.prefs().setString(pref.key, pref.stringValue);
-                break;
-        }
-    }
-    if (options_.mission) {
-        std::int32_t zone = 0;
-        std::int32_t location = 0;
-        // The command line checked the key already.
-        if (LocationMissionRegistry::ParseLocationKey(*options_.mission, zone, location))
-            CampaignSelection::Store(zone, location);
-    }
-    if (!world.loadSceneNow(options_.scene)) {
-        std::lock_guard lock(errMutex_);
-        err_ << "siegeline: cannot start: the scene \"" << options_.scene
-             << "\" did not load: " << world.templates().lastError() << '\n';
-        end_ = End::CannotStart;
-        return false;
-    }
-    // The scene first: the layer makes the host's player object as soon as it starts.
-    return startNetwork();
-}
-
-bool ScenarioRunner::startNetwork() {
-    World& world = *world_;
-    // A run that starts at the connection menu hosts or joins from there.
-    if (options_.scene == MultiplayerNetwork::kMenuScene)
-        return MultiplayerNetwork::configure(world);
-    if (!options_.hostPort && options_.joinHost.empty())
+    std::string error;
+    if (session_.start(error))
         return true;
-    NetworkManager& net = NetworkManager::of(world);
-    bool ok = MultiplayerNetwork::configure(world);
-    if (ok && options_.hostPort) {
-        if (!options_.hostAddress.empty())
-            net.config().bindAddress = options_.hostAddress;
-        ok = net.startHost(*options_.hostPort);
-    } else if (ok) {
-        ok = net.startClient(options_.joinHost, options_.joinPort);
-    }
-    if (!ok) {
-        std::lock_guard lock(errMutex_);
-        err_ << "siegeline: cannot start: the two-player game could not "
-             << (options_.hostPort ? "host" : "join") << " (see the log)\n";
-        end_ = End::CannotStart;
-    }
-    return ok;
+    err_ << "siegeline: cannot start: " << error << '\n';
+    end_ = End::CannotStart;
+    return false;
 }
 
 int ScenarioRunner::run(const Script& script) {
-    World::Scope scope(*world_);
+    World::Scope scope(session_.world());
     scriptSource_ = script.source();
     trace_.setTime(elapsed());
     if (start()) {
@@ -181,7 +89,7 @@ int ScenarioRunner::run(const Script& script) {
             if (!ok)
                 break;
         }
-        if ((script.commands().empty() && options_.scriptPath.empty()) || driver_) {
+        if ((script.commands().empty() && options_.scriptPath.empty()) || session_.frameDriver()) {
             // No script (or a player at the window): the game plays on until it quits or the
             // time is up.
             while (checkGoingOn())
@@ -206,12 +114,12 @@ int ScenarioRunner::run(const Script& script) {
 bool ScenarioRunner::checkGoingOn() {
     if (stopped())
         return false;
-    if (world_->quitRequested()) {
+    if (session_.quitRequested()) {
         trace_.write("quit");
         end_ = End::Quit;
         return false;
     }
-    if (driver_ && driver_->stopRequested()) {
+    if (session_.stopRequested()) {
         end_ = End::Stopped;
         return false;
     }
@@ -223,37 +131,19 @@ bool ScenarioRunner::checkGoingOn() {
     return true;
 }
 
-void ScenarioRunner::frame() {
+void ScenarioRunner::beforeFrame(World& world) {
     if (autoplay_)
-        autoplay_->beforeFrame(*world_, input_);
-    const float dt = driver_ ? driver_->beginFrame(*world_) : options_.fixedDt;
-    // Lines written during the frame carry the frame's time, as the world will count it.
-    Time& time = world_->time();
-    const float counted = time.fixedStep > 0 ? time.fixedStep : std::max(dt, 0.0f);
-    const double frameEnd = time.unscaledTime + std::min(counted, time.maximumDeltaTime);
-    trace_.setTime(frameEnd);
-    // Headless with a seed, the millisecond tick (which seeds Random spawn points) follows game
-    // time, so the run repeats exactly however busy the machine is.
-    if (!driver_ && options_.seed)
-        world_->tickClock().setManual(tickStartMs_ + std::llround(frameEnd * 1000.0));
-    world_->step(dt);
-    hooks_->settle();
-    trace_.setTime(elapsed());
-    if (driver_)
-        driver_->endFrame(*world_);
-    else if (options_.realTime)
-        keepToRealTime();
+        autoplay_->beforeFrame(world, input_);
 }
 
-void ScenarioRunner::keepToRealTime() {
-    // A peer on the network shares no clock with this run: its frames last as long as they say.
-    using Clock = std::chrono::steady_clock;
-    if (!wallStart_)
-        wallStart_ = Clock::now() - std::chrono::duration_cast<Clock::duration>(
-                                        std::chrono::duration<double>(elapsed()));
-    const auto due = *wallStart_ + std::chrono::duration_cast<Clock::duration>(
-                                       std::chrono::duration<double>(elapsed()));
-    std::this_thread::sleep_until(due);
+void ScenarioRunner::beforeStep(World&, double frameEnd) {
+    // Lines written during the frame carry the frame's time, as the world will count it.
+    trace_.setTime(frameEnd);
+}
+
+void ScenarioRunner::afterStep(World&) {
+    hooks_->settle();
+    trace_.setTime(elapsed());
 }
 
 void ScenarioRunner::runFrames(std::uint64_t count) {
@@ -274,7 +164,7 @@ void ScenarioRunner::runQueuedInput() {
 }
 
 bool ScenarioRunner::conditionMet(const ScriptCommand& cmd) const {
-    const World& world = *world_;
+    const World& world = session_.world();
     using Condition = ScriptCommand::Condition;
     switch (cmd.condition) {
         case Condition::Active:
@@ -330,13 +220,13 @@ std::string ScenarioRunner::describe(const ScriptCommand& cmd) {
 }
 
 bool ScenarioRunner::fail(const ScriptCommand& cmd, const std::string& what) {
-    world_->log().error(scriptSource_ + ":" + std::to_string(cmd.line) + ": " + what);
+    session_.world().log().error(scriptSource_ + ":" + std::to_string(cmd.line) + ": " + what);
     end_ = End::StepFailed;
     return false;
 }
 
 std::optional<Vec2> ScenarioRunner::tapTarget(const ScriptCommand& cmd, std::string& error) {
-    World& world = *world_;
+    World& world = session_.world();
     if (cmd.target == ScriptCommand::Target::Screen)
         return cmd.screen;
     Vec3 point = cmd.world;
@@ -367,7 +257,7 @@ std::optional<Vec2> ScenarioRunner::tapTarget(const ScriptCommand& cmd, std::str
 }
 
 bool ScenarioRunner::click(const ScriptCommand& cmd) {
-    World& world = *world_;
+    World& world = session_.world();
     const bool press = cmd.kind == ScriptCommand::Kind::Press;
     const char* step = press ? "press" : "toggle";
     GameObject* object = world.find(cmd.name);
@@ -401,7 +291,7 @@ bool ScenarioRunner::click(const ScriptCommand& cmd) {
 }
 
 bool ScenarioRunner::runStep(const ScriptCommand& cmd) {
-    World& world = *world_;
+    World& world = session_.world();
     using Kind = ScriptCommand::Kind;
     switch (cmd.kind) {
         case Kind::Wait:

@@ -1,19 +1,19 @@
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
 
 #include "engine/ScriptedInput.h"
 #include "runner/AutoplayHook.h"
-#include "runner/FrameDriver.h"
 #include "runner/RunnerOptions.h"
 #include "runner/SnapshotBuilder.h"
 #include "runner/TraceWriter.h"
+#include "session/FrameDriver.h"
+#include "session/FrameHooks.h"
+#include "session/GameSession.h"
 
 namespace sl {
 
@@ -22,23 +22,23 @@ struct ScriptCommand;
 class TraceHooks;
 class World;
 
-// Runs the game without a window on a fixed frame time, as fast as the machine allows, following
-// a script and writing a trace. The run ends when the game quits, the script ends or the time
-// given by --max-seconds runs out.
-class ScenarioRunner {
+// A game session played by a script, with a trace and the autoplay bots on top: without a window
+// on a fixed frame time, as fast as the machine allows, or in one when a window drives the frames.
+// The run ends when the game quits, the script ends or the time given by --max-seconds runs out.
+class ScenarioRunner : private FrameHooks {
 public:
-    // Exit statuses of the headless game.
-    static constexpr int kExitOk = 0;
-    static constexpr int kExitCannotStart = 1;  // the first scene did not load
-    static constexpr int kExitBadInput = 2;     // bad flag or script (checked before the run)
-    static constexpr int kExitStepFailed = 3;   // a step could not be carried out
+    // Exit statuses of the game.
+    static constexpr int kExitOk = GameSession::kExitOk;
+    static constexpr int kExitCannotStart = GameSession::kExitCannotStart;
+    static constexpr int kExitBadInput = GameSession::kExitBadInput;
+    static constexpr int kExitStepFailed = GameSession::kExitStepFailed;
 
     enum class End { NotRun, ScriptEnded, Quit, TimeUp, StepFailed, CannotStart, Stopped };
 
     // Makes the world (game types registered) but loads nothing yet: tests may register more
     // types first. Warnings and errors of the log go to err.
     ScenarioRunner(RunnerOptions options, TraceWriter& trace, std::ostream& err);
-    ~ScenarioRunner();
+    ~ScenarioRunner() override;
     ScenarioRunner(const ScenarioRunner&) = delete;
     ScenarioRunner& operator=(const ScenarioRunner&) = delete;
 
@@ -46,7 +46,8 @@ public:
     // script; without one it runs until the game quits or the time is up. Returns the exit status.
     int run(const Script& script);
 
-    World& world() { return *world_; }
+    World& world() { return session_.world(); }
+    GameSession& session() { return session_; }
     ScriptedInput& input() { return input_; }
     void setSnapshotBuilder(SnapshotBuilder builder) { snapshots_ = std::move(builder); }
     void setAutoplay(std::unique_ptr<AutoplayHook> hook) { autoplay_ = std::move(hook); }
@@ -60,14 +61,15 @@ public:
 
 private:
     bool start();
-    // Hosts or joins a two-player game when the command line says so.
-    bool startNetwork();
     bool stopped() const { return end_ != End::NotRun; }
     // Ends the run if the game has quit or the time is up; true when it goes on.
     bool checkGoingOn();
-    void frame();
+    void frame() { session_.frame(); }
     // A nominal frame length for steps that count in frames (waits, swipes).
-    double frameSeconds() const;
+    double frameSeconds() const { return session_.frameSeconds(); }
+    void beforeFrame(World& world) override;
+    void beforeStep(World& world, double frameEnd) override;
+    void afterStep(World& world) override;
     void runFrames(std::uint64_t count);
     void runUntil(double seconds);
     void runQueuedInput();
@@ -76,26 +78,21 @@ private:
     bool conditionMet(const ScriptCommand& cmd) const;
     bool runUntilCondition(const ScriptCommand& cmd);
     static std::string describe(const ScriptCommand& cmd);
-    void keepToRealTime();
     std::optional<Vec2> tapTarget(const ScriptCommand& cmd, std::string& error);
     bool click(const ScriptCommand& cmd);
 
     RunnerOptions options_;
     TraceWriter& trace_;
     std::ostream& err_;
-    std::unique_ptr<World> world_;
+    GameSession session_;
     std::unique_ptr<TraceHooks> hooks_;
     std::unique_ptr<AutoplayHook> autoplay_;
-    FrameDriver* driver_ = nullptr;
     ScriptedInput input_;  // the player's hand: the input system reads it
     SnapshotBuilder snapshots_;
     std::string scriptSource_;
-    double scriptClock_ = 0;        // where the waits so far lead, so rounding never adds up
-    std::int64_t tickStartMs_ = 0;  // the millisecond tick at the start of a seeded headless run
-    std::optional<std::chrono::steady_clock::time_point> wallStart_;  // paced runs
+    double scriptClock_ = 0;  // where the waits so far lead, so rounding never adds up
     End end_ = End::NotRun;
     int logListener_ = 0;
-    std::mutex errMutex_;  // log lines may come from the platform's UI thread
 };
 
 }  // namespace sl

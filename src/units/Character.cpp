@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "engine/Camera.h"
 #include "engine/Image.h"
@@ -361,22 +362,6 @@ void Character::OnGoldMinerAttack() {
 // ---- Per frame
 // -----------------------------------------------------------------------------------
 
-void Character::update() {
-    if (parts_.held) {
-        // Both are read further on, each a wait for memory: asked for together, the waits overlap.
-        __builtin_prefetch(parts_.agent);
-        __builtin_prefetch(parts_.dust);
-    }
-    (this->*_action)();
-
-    if (lives < 1 && !dead_) {
-        die();
-        return;
-    }
-
-    applyDustChange(dustChange());
-}
-
 Character::DustChange Character::dustChange() const {
     const Parts& held = parts();
     const ParticleSystem* dust = held.dust ? held.dust : dustEffect.get();
@@ -402,73 +387,68 @@ void Character::applyDustChange(DustChange change) {
         dust->stop();
 }
 
+// The unit's one frame. The step is decided here: on the world's workers while it shares the
+// pass (on the calling thread alone when it has one worker), where the step touches only the
+// unit's own parts and leaves what touches others (a blow, a new target's look-up, the bar, an
+// attack order, the dust, debug lines) for the finish, which runs in update order. A frame that
+// cannot be decided so (a death, a castle, mining, an order being carried out, a scan not ready)
+// is asked for again in order, where the same step does it all.
 Character::SharedUpdate Character::updateShared() {
-    if (dead_ || !(lives >= 1) || !search_ || world().log().takes(LogLevel::Debug))
-        return SharedUpdate::Declined;
+    const bool shared = world().inSharedPass();
+    if (!shared && parts_.held) {
+        // Both are read further on, each a wait for memory: asked for together, the waits overlap.
+        __builtin_prefetch(parts_.agent);
+        __builtin_prefetch(parts_.dust);
+    }
+    if (shared && !decidesOnItsOwn())
+        return SharedUpdate::InOrder;
+    blowTarget_ = nullptr;
+    chaseInOrder_ = healthDue_ = attackDue_ = false;
+    debugLine_ = nullptr;
+    inOrder_ = !shared;
+    (this->*_action)();
+    scanned_ = false;
+    const bool finish = inOrder_ || blowTarget_ || chaseInOrder_ || healthDue_ || attackDue_ ||
+                        debugLine_ || dustChange() != DustChange::None;
+    return finish ? SharedUpdate::DoneFinishInOrder : SharedUpdate::Done;
+}
+
+bool Character::decidesOnItsOwn() {
+    if (dead_ || !(lives >= 1) || !search_)
+        return false;
     // Only parts of its own: another unit may be at its own ones on another thread.
     const Parts& held = parts();
     if (!held.agent || (!held.firstAnimator && !animators.empty()) ||
         (!held.dust && dustEffect.get()) || (!held.health && health.get()))
-        return SharedUpdate::Declined;
+        return false;
     const bool attack = _action == &Character::ActionAttack;
     const bool defence = _action == &Character::ActionDefenseIdle;
     if ((!attack && !defence && _action != &Character::ActionNoAction) || (attack && castleBattle_))
-        return SharedUpdate::Declined;
-    const float dt = world().time().deltaTime;
-    const bool scan = (attack || defence) && _aiTimer + dt > _aiRefresh;
+        return false;
+    if (!(attack || defence) || !(_aiTimer + world().time().deltaTime > _aiRefresh))
+        return true;
     const auto& opponents = _isEnemy ? GameModel::PlayerAllUnits() : GameModel::EnemyAllUnits();
-    if (scan && !opponents)
-        return SharedUpdate::Declined;  // the error line is the ordered pass's
-    // The scan reads nothing that the steps before it change, so it comes first: without an
-    // answer the whole frame is the ordered pass's.
-    std::optional<ObjectRef> attackFound;
-    std::optional<TargetSearchSystem::DefenceScan> defenceFound;
-    if (scan && attack) {
-        attackFound = search_->sharedAttackScan(*opponents, transform().position(), currentTarget);
-        if (!attackFound)
-            return SharedUpdate::Declined;
-    } else if (scan) {
-        defenceFound =
-            search_->sharedDefenceScan(*opponents, transform().position(), currentTarget);
-        if (!defenceFound)
-            return SharedUpdate::Declined;
-    }
-
-    // From here on the frame is this one's: what touches others is left for the finish.
-    blowTarget_ = nullptr;
+    if (!opponents)
+        return false;  // the error line is the ordered frame's
+    // The scan reads nothing that the step before it changes, so it is made first: without an
+    // answer the whole frame is left to the ordered pass.
     if (attack) {
-        _aiTimer += dt;
-        faceHealthToCamera();
-        if (scan) {
-            enemies = *opponents;
-            currentTarget = *attackFound;
-            healthDue_ = true;
-            _aiTimer = 0;
-        }
-        if (GameObject* target = currentTarget.get()) {
-            Character* victim = targetUnit_.object() == currentTarget ? targetUnit_.get() : nullptr;
-            if (victim) {
-                blow_ = chase(*target, *held.agent, victim);
-                if (blow_ != 0)
-                    blowTarget_ = victim;
-            } else {
-                chaseInOrder_ = true;  // a new target, looked up in order
-            }
-        }
-    } else if (defence) {
-        _aiTimer += dt;
-        if (scan) {
-            enemies = *opponents;
-            currentTarget = defenceFound->target;
-            attackDue_ = defenceFound->enemyNear;
-            _aiTimer = 0;
-        }
+        const std::optional<ObjectRef> found =
+            search_->sharedAttackScan(*opponents, transform().position(), currentTarget);
+        if (!found)
+            return false;
+        scanTarget_ = *found;
+        scanNear_ = false;
+    } else {
+        const std::optional<TargetSearchSystem::DefenceScan> found =
+            search_->sharedDefenceScan(*opponents, transform().position(), currentTarget);
+        if (!found)
+            return false;
+        scanTarget_ = found->target;
+        scanNear_ = found->enemyNear;
     }
-    if (attack || defence)
-        expectNextScan(dt);
-    const bool finish = blowTarget_ || chaseInOrder_ || healthDue_ || attackDue_ ||
-                        dustChange() != DustChange::None;
-    return finish ? SharedUpdate::DoneFinishInOrder : SharedUpdate::Done;
+    scanned_ = true;
+    return true;
 }
 
 void Character::expectNextScan(float dt) const {
@@ -486,7 +466,7 @@ void Character::aheadOfFinish() const {
 }
 
 void Character::finishSharedUpdate() {
-    // As the ordered step does them: the bar after the scan, then the chase and its blow.
+    // In the order the step made them: the bar after the scan, then the chase and its blow.
     if (healthDue_) {
         healthDue_ = false;
         refreshHealthDisplay();
@@ -502,6 +482,13 @@ void Character::finishSharedUpdate() {
     if (blowTarget_) {
         blowTarget_->lives -= blow_;
         blowTarget_ = nullptr;
+    }
+    if (debugLine_)
+        world().log().debug(std::exchange(debugLine_, nullptr));
+    // A unit that fell below 1 life takes its next frame in order, and dies at its end.
+    if (inOrder_ && lives < 1 && !dead_) {
+        die();
+        return;
     }
     applyDustChange(dustChange());
 }
@@ -554,34 +541,45 @@ void Character::refreshHealthDisplay() {
 }
 
 void Character::logIfGiant(const char* line) {
-    // Asked every frame: the name is searched only when someone reads debug lines.
+    // Asked every frame: the name is searched only when someone reads debug lines, and the line
+    // is written by the finish, so that logging never changes where the step runs.
     if (!world().log().takes(LogLevel::Debug))
         return;
     if (gameObject().name().find("Giant") != std::string::npos)
-        world().log().debug(line);
+        debugLine_ = line;  // at most one a frame: the chase's
 }
 
 // ---- Target scans
 // --------------------------------------------------------------------------------
 
+// Both take the shared pass's answer where the frame was decided on the workers.
 void Character::findCurrentTarget() {
     GameModel::TroopList* list = opponentsList();
     if (!list)
         return;
     enemies = *list;
-    currentTarget = world().system<TargetSearchSystem>().attackScan(*list, transform().position(),
-                                                                    currentTarget);
+    currentTarget = scanned_ ? scanTarget_
+                             : world().system<TargetSearchSystem>().attackScan(
+                                   *list, transform().position(), currentTarget);
 }
 
-void Character::findCurrentTargetDefense() {
+bool Character::scanForDefence() {
     GameModel::TroopList* list = opponentsList();
     if (!list)
-        return;
+        return false;
     enemies = *list;
+    if (scanned_) {
+        currentTarget = scanTarget_;
+        return scanNear_;
+    }
     const TargetSearchSystem::DefenceScan scan = world().system<TargetSearchSystem>().defenceScan(
         *list, transform().position(), currentTarget);
     currentTarget = scan.target;
-    if (scan.enemyNear)
+    return scan.enemyNear;
+}
+
+void Character::findCurrentTargetDefense() {
+    if (scanForDefence())
         OnAttackStart();
 }
 
@@ -589,16 +587,17 @@ void Character::findCurrentTargetDefense() {
 // ---------------------------------------------------------------------------------------
 
 void Character::ActionAttack() {
-    _aiTimer += world().time().deltaTime;
+    const float dt = world().time().deltaTime;
+    _aiTimer += dt;
     faceHealthToCamera();
     if (_aiTimer > _aiRefresh) {
         findCurrentTarget();
         if (castleBattle_)
-            findCastleTarget();
-        refreshHealthDisplay();
+            findCastleTarget();  // castle battles' frames are all in order
+        healthDue_ = true;
         _aiTimer = 0;
     }
-    expectNextScan(world().time().deltaTime);
+    expectNextScan(dt);
     if (castleBattle_) {
         if (Castle* piece = castleTarget_.get()) {
             attackCastle(*piece);
@@ -608,15 +607,22 @@ void Character::ActionAttack() {
     chaseCurrentTarget();
 }
 
+// The blow is the finish's, which takes it at once in an ordered frame.
 void Character::chaseCurrentTarget() {
     GameObject* target = currentTarget.get();
     NavAgent* nav = navAgent();
     if (!target || !nav)
         return;
-    Character* victim = unitBehind(*target);
-    const float blow = chase(*target, *nav, victim);
-    if (blow != 0)
-        victim->lives -= blow;
+    Character* victim = targetUnit_.object() == currentTarget ? targetUnit_.get() : nullptr;
+    if (!victim) {
+        if (world().inSharedPass()) {
+            chaseInOrder_ = true;  // a new target, looked up in order
+            return;
+        }
+        victim = unitBehind(*target);
+    }
+    blow_ = chase(*target, *nav, victim);
+    blowTarget_ = blow_ != 0 ? victim : nullptr;
 }
 
 Character* Character::unitBehind(GameObject& target) {
@@ -686,12 +692,13 @@ void Character::ActionRunToDefense() {
 }
 
 void Character::ActionDefenseIdle() {
-    _aiTimer += world().time().deltaTime;
+    const float dt = world().time().deltaTime;
+    _aiTimer += dt;
     if (_aiTimer > _aiRefresh) {
-        findCurrentTargetDefense();
+        attackDue_ = scanForDefence();
         _aiTimer = 0;
     }
-    expectNextScan(world().time().deltaTime);
+    expectNextScan(dt);
 }
 
 // ---- Castles ----------------------------------------------------------------------------------

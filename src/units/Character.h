@@ -177,12 +177,12 @@ public:
     void ActionDefenseIdle();
 
     void start() override;
-    void update() override;
     void onDisable() override;
-    // The common frames (walking, fighting, scanning, holding a point) run on the workers; a
-    // death, a castle, mining, an order being carried out and debug lines stay in update(). A
-    // blow, a new target's look-up, the health bar, an attack order found by a defence scan and
-    // the dust's start or stop are left for the ordered finish.
+    // The unit's frame: the common ones (walking, fighting, scanning, holding a point) are
+    // decided on the workers, with a blow, a new target's look-up, the health bar, an attack
+    // order found by a defence scan, the dust's start or stop and debug lines left for the
+    // ordered finish; a death, a castle, mining and an order being carried out take the whole
+    // step in order.
     SharedUpdate updateShared() override;
     void finishSharedUpdate() override;
     void aheadOfFinish() const override;
@@ -210,6 +210,9 @@ private:
     void applyDustChange(DustChange change);
     void faceHealthToCamera();
     void refreshHealthDisplay();
+    // Whether this frame can be decided on the workers; makes the frame's scan where one is due.
+    bool decidesOnItsOwn();
+    bool scanForDefence();  // whether an enemy is near enough to attack
     bool hasLiveTarget() const { return currentTarget.alive(); }
     float distanceTo(const ObjectRef& other) const;
     void logIfGiant(const char* line);
@@ -228,6 +231,12 @@ private:
     bool chaseInOrder_ = false;
     bool healthDue_ = false;
     bool attackDue_ = false;
+    bool inOrder_ = false;  // this frame is decided in order
+    const char* debugLine_ = nullptr;
+    // The shared pass's scan of this frame, made before the step.
+    bool scanned_ = false;
+    bool scanNear_ = false;
+    ObjectRef scanTarget_;
     Ref<Castle> castleTarget_;
     bool subscribed_ = false;
     bool subscribedAsEnemy_ = false;

@@ -13,18 +13,8 @@ void archer::start() {
     animator = Ref<Animator>(gameObject().getComponentInChildren<Animator>());
 }
 
-void archer::update() {
-    Animator* a = animator.get();
-    if (!a)
-        return;
-    const float time = a->normalizedTime();
-    const float p = time - std::floor(time);
-    if (a->getBool(Character::kAttacking) && p >= 0.95f && !shooting)
-        startCoroutine(shoot());
-    if (GameObject* held = animationArrow.get())
-        held->setActive(p > 0.25f && p < 0.95f);
-}
-
+// The archer's one frame, on the workers after its unit's (the two are one object's, listed
+// together) or in order behind it.
 Component::SharedUpdate archer::updateShared() {
     Animator* a = animator.get();
     if (!a)

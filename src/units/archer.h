@@ -33,10 +33,8 @@ public:
     Task shoot();
 
     void start() override;
-    void update() override;
-    // Every frame's look at the animation runs on the workers, after the unit's own shared update
-    // (the two are one object's, listed together); a shot and the bow's arrow shown or hidden are
-    // the finish.
+    // The frame's look at the animation, on the workers after the unit's own step or in order
+    // behind it; a shot and the bow's arrow shown or hidden are the finish.
     SharedUpdate updateShared() override;
     void finishSharedUpdate() override;
     // Runs after every update of the frame, so the arrow made this frame gets its push.

@@ -129,7 +129,7 @@ TEST_F(RaycastScene, HitsTheNearestColliderInTheMask) {
         SCOPED_TRACE(c.what);
         RaycastHit hit;
         const bool found =
-            physics().raycast(Ray(c.origin, c.direction), hit, c.maxDistance, c.mask);
+            physics().raycast(Ray{c.origin, c.direction}, hit, c.maxDistance, c.mask);
         ASSERT_EQ(found, std::string(c.expected) != "");
         if (!found)
             continue;
@@ -142,7 +142,7 @@ TEST_F(RaycastScene, HitsTheNearestColliderInTheMask) {
 }
 
 TEST_F(RaycastScene, DisabledOrInactiveCollidersAreNotHit) {
-    const Ray down({0, 10, 10}, {0, -1, 0});
+    const Ray down{{0, 10, 10}, {0, -1, 0}};
     RaycastHit hit;
     GameObject* slot = world.find("slot");
     slot->getComponent<BoxCollider>()->setEnabled(false);
@@ -160,7 +160,7 @@ TEST_F(RaycastScene, DisabledOrInactiveCollidersAreNotHit) {
 TEST_F(Physics, NearestOfTwoWinsAndRaycastAllSortsByDistance) {
     place<BoxCollider>("far", {0, 0, 20});
     place<SphereCollider>("near", {0, 0, 8}).isTrigger = true;  // triggers are hit too
-    const Ray ray({0, 0, 0}, {0, 0, 1});
+    const Ray ray{{0, 0, 0}, {0, 0, 1}};
     RaycastHit hit;
     ASSERT_TRUE(physics().raycast(ray, hit));
     EXPECT_EQ(hit.object->name(), "near");
@@ -200,7 +200,7 @@ TEST_F(Physics, ShapesFollowRotationScaleAndAxis) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
         RaycastHit hit;
-        const bool found = physics().raycast(Ray(c.origin, c.direction), hit);
+        const bool found = physics().raycast(Ray{c.origin, c.direction}, hit);
         ASSERT_EQ(found, std::string(c.expected) != "");
         if (found) {
             EXPECT_EQ(hit.object->name(), c.expected);

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "Probe.h"
+#include "engine/SharedPassError.h"
+#include "engine/System.h"
 #include "engine/WorkerPool.h"
 
 namespace sl::test {
@@ -156,6 +160,191 @@ TEST_F(SharedUpdates, ManyThreadsGiveTheOneThreadFrames) {
     EXPECT_EQ(one.updates, many.updates);
     EXPECT_EQ(one.total, many.total);
     EXPECT_EQ(one.finishes.size(), 20u * 1200u);  // the odd ones that are not fifths
+}
+
+// What the ordered pass saw, in its order (written only outside the shared pass).
+using Sequence = std::vector<std::string>;
+
+class Noter : public Behaviour {
+public:
+    static constexpr const char* kTypeName = "Noter";
+    static void reflect(TypeBuilder<Noter>&) {}
+    std::string name;
+    Sequence* seen = nullptr;
+    void update() override { seen->push_back(name); }
+};
+
+// Leaves its whole frame to the ordered pass, where it is asked again, outside the shared pass.
+class Deferrer : public Behaviour {
+public:
+    static constexpr const char* kTypeName = "Deferrer";
+    static void reflect(TypeBuilder<Deferrer>&) {}
+    std::string name;
+    Sequence* seen = nullptr;
+    SharedUpdate updateShared() override {
+        if (world().inSharedPass())
+            return SharedUpdate::InOrder;
+        seen->push_back(name + " decides in order");
+        return SharedUpdate::DoneFinishInOrder;
+    }
+    void finishSharedUpdate() override { seen->push_back(name + " finishes"); }
+};
+
+// Shares, and notes whether it was called in the shared pass or in order.
+class Tail : public Behaviour {
+public:
+    static constexpr const char* kTypeName = "Tail";
+    static void reflect(TypeBuilder<Tail>&) {}
+    std::string name;
+    Sequence* seen = nullptr;
+    int sharedCalls = 0;  // its own
+    SharedUpdate updateShared() override {
+        if (world().inSharedPass()) {
+            ++sharedCalls;
+            return SharedUpdate::DoneFinishInOrder;
+        }
+        seen->push_back(name + " decides in order");
+        return SharedUpdate::Done;
+    }
+    void finishSharedUpdate() override { seen->push_back(name + " finishes"); }
+};
+
+// A frame left to the ordered pass is decided there in its place, with the components of its
+// object behind it; finishes run in their places among the ordered updates; with one worker or
+// four the ordered pass sees the same.
+TEST_F(SharedUpdates, InOrderFramesAndFinishesTakeTheirPlacesInTheOrderedPass) {
+    world.types().add<Noter>();
+    world.types().add<Deferrer>();
+    world.types().add<Tail>();
+    const auto run = [&](unsigned workers) {
+        World other{WorldOptions{testAssets(), 1}};
+        World::Scope scope(other);
+        other.log().setStderrEnabled(false);
+        other.types().add<Noter>();
+        other.types().add<Deferrer>();
+        other.types().add<Tail>();
+        other.time().fixedStep = 1.0f / 60.0f;
+        WorkerPool& pool = other.system<WorkerPool>();
+        pool.setWorkers(workers);
+        pool.setMinimumRange(1);
+        Sequence seen;
+        const auto noter = [&](const char* name) {
+            Noter& n = other.createObject(name).addComponent<Noter>();
+            n.name = name;
+            n.seen = &seen;
+        };
+        noter("first");
+        GameObject& unit = other.createObject("unit");
+        Deferrer& d = unit.addComponent<Deferrer>();
+        d.name = "deferrer";
+        d.seen = &seen;
+        Tail& behind = unit.addComponent<Tail>();
+        behind.name = "its tail";
+        behind.seen = &seen;
+        noter("between");
+        Tail& alone = other.createObject("alone").addComponent<Tail>();
+        alone.name = "a tail alone";
+        alone.seen = &seen;
+        noter("last");
+        other.step(0);  // start()
+        seen.clear();
+        other.step(0);
+        EXPECT_EQ(behind.sharedCalls, 0);
+        EXPECT_EQ(alone.sharedCalls, 2);
+        return std::make_pair(seen, pool.sharedPasses());
+    };
+    const auto [one, onePasses] = run(1);
+    const auto [four, fourPasses] = run(4);
+    EXPECT_EQ(one,
+              (Sequence{"first", "deferrer decides in order", "deferrer finishes",
+                        "its tail decides in order", "between", "a tail alone finishes", "last"}));
+    EXPECT_EQ(onePasses, 0u);
+    EXPECT_GT(fourPasses, 0u);
+    EXPECT_EQ(four, one);
+}
+
+class NewSystem : public System {};
+struct NewState {
+    int value = 0;
+};
+
+// Calls a test case's action in its shared update, or in its finish.
+class Intruder : public Behaviour {
+public:
+    static constexpr const char* kTypeName = "Intruder";
+    static void reflect(TypeBuilder<Intruder>&) {}
+    std::function<void(Intruder&)> act;
+    bool inFinish = false;
+    SharedUpdate updateShared() override {
+        if (!inFinish && act)
+            act(*this);
+        return inFinish ? SharedUpdate::DoneFinishInOrder : SharedUpdate::Done;
+    }
+    void finishSharedUpdate() override {
+        if (act)
+            act(*this);
+    }
+};
+
+struct Intrusion {
+    const char* what;
+    std::function<void(Intruder&)> act;
+};
+
+// Whatever would change what the other threads read is refused inside the shared pass, with one
+// worker as with several, and the refusal reaches the caller of step(); the same call in the
+// finish is fine.
+TEST_F(SharedUpdates, TheSharedPassRefusesWhatChangesTheWorld) {
+    const std::vector<Intrusion> cases{
+        {"creating an object", [](Intruder& i) { i.world().createObject("new"); }},
+        {"instantiating a template",
+         [](Intruder& i) { i.world().instantiate("No/Such", Vec3(0.0f)); }},
+        {"destroying an object", [](Intruder& i) { i.world().destroy(i.gameObject()); }},
+        {"destroying a component", [](Intruder& i) { i.world().destroy(i); }},
+        {"adding a component", [](Intruder& i) { i.gameObject().addComponent<Probe>(); }},
+        {"deactivating an object",
+         [](Intruder& i) { i.transform().children().front()->gameObject().setActive(false); }},
+        {"disabling a component",
+         [](Intruder& i) { i.gameObject().getComponent<Probe>()->setEnabled(false); }},
+        {"making a system", [](Intruder& i) { i.world().system<NewSystem>(); }},
+        {"making a per-world state", [](Intruder& i) { i.world().state<NewState>().value = 1; }},
+    };
+    for (const Intrusion& c : cases) {
+        for (unsigned workers : {1u, 4u}) {
+            for (bool inFinish : {false, true}) {
+                World other{WorldOptions{testAssets(), 1}};
+                World::Scope scope(other);
+                other.log().setStderrEnabled(false);
+                other.types().add<Intruder>();
+                other.types().add<Probe>();
+                other.time().fixedStep = 1.0f / 60.0f;
+                WorkerPool& pool = other.system<WorkerPool>();
+                pool.setWorkers(workers);
+                pool.setMinimumRange(1);
+                std::vector<Intruder*> intruders;
+                for (int n = 0; n < 8; ++n) {
+                    GameObject& o = other.createObject("intruder");
+                    other.createObject("child", &o.transform());
+                    // First on its object, so that nothing holds it back from the pass.
+                    intruders.push_back(&o.addComponent<Intruder>());
+                    o.addComponent<Probe>();
+                }
+                other.step(0);  // start()
+                for (Intruder* i : intruders) {
+                    i->act = c.act;
+                    i->inFinish = inFinish;
+                }
+                const std::string label = std::string(c.what) + ", " + std::to_string(workers) +
+                                          " workers" + (inFinish ? ", in the finish" : "");
+                if (inFinish) {
+                    EXPECT_NO_THROW(other.step(0)) << label;
+                } else {
+                    EXPECT_THROW(other.step(0), SharedPassError) << label;
+                }
+                EXPECT_FALSE(other.inSharedPass()) << label;
+            }
+        }
+    }
 }
 
 // Two components of one object: the second reads what the first did this frame.

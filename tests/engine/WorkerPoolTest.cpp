@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "Probe.h"
@@ -111,6 +115,65 @@ TEST(WorkerPool, UsesTheIdleShareOfTheMachineUnlessTold) {
     World world{WorldOptions{testAssets(), 1}};
     pool.beginFrame(world);
     EXPECT_EQ(pool.activeWorkers(), pool.workers());
+}
+
+// A range that throws on a helper thread: the pass gives up the ranges not yet begun, and the
+// exception reaches the caller only once no thread is inside the task any more; the pool then
+// runs the next pass whole.
+TEST(WorkerPool, AnExceptionOnAHelperComesBackOnceEveryHelperHasLeft) {
+    WorkerPool pool;
+    pool.setWorkers(4);
+    pool.setMinimumRange(1);
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<int> inside{0};
+    std::atomic<bool> helperIn{false};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto task = [&](std::size_t, std::size_t, std::size_t range) {
+        struct Inside {
+            std::atomic<int>& n;
+            explicit Inside(std::atomic<int>& count) : n(count) { ++n; }
+            ~Inside() { --n; }
+        } in(inside);
+        if (std::this_thread::get_id() != caller) {
+            helperIn = true;
+            // Others are still at their ranges while this one throws.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            throw std::runtime_error("range " + std::to_string(range));
+        }
+        // The calling thread holds its ranges until a helper has come in (on a loaded machine
+        // the helpers may be slow to wake).
+        while (!helperIn && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    bool thrown = false;
+    try {
+        pool.forRanges(64, task);
+    } catch (const std::runtime_error& e) {
+        thrown = true;
+        EXPECT_EQ(inside.load(), 0);
+        EXPECT_EQ(std::string(e.what()).rfind("range ", 0), 0u) << e.what();
+    }
+    ASSERT_TRUE(helperIn.load()) << "no helper took part in 20 s";
+    ASSERT_TRUE(thrown);
+
+    std::vector<int> seen(64, 0);
+    pool.forRanges(seen.size(), [&](std::size_t b, std::size_t e, std::size_t) {
+        for (std::size_t i = b; i < e; ++i)
+            ++seen[i];
+    });
+    for (int v : seen)
+        EXPECT_EQ(v, 1);
+}
+
+// On the calling thread alone (one worker, or a pass too small to share) the exception simply
+// goes through.
+TEST(WorkerPool, AnExceptionOfAnUnsharedPassGoesStraightThrough) {
+    WorkerPool pool;
+    pool.setWorkers(1);
+    EXPECT_THROW(pool.forRanges(100, [](std::size_t, std::size_t,
+                                        std::size_t) { throw std::logic_error("no"); }),
+                 std::logic_error);
 }
 
 }  // namespace

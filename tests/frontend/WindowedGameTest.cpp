@@ -5,7 +5,8 @@
 #include <string>
 
 #include "frontend/WindowedGame.h"
-#include "runner/RunnerOptions.h"
+#include "runner/Launcher.h"
+#include "session/GameSession.h"
 #include "support/NoDisplay.h"
 
 namespace sl::frontend {
@@ -15,11 +16,14 @@ using WithoutDisplay = test::NoDisplay;
 
 TEST(WindowedGame, WithoutADisplayOneLinePointsToHeadless) {
     WithoutDisplay none;
-    RunnerOptions options;
+    SessionOptions options;
     options.assetsDir = std::string(SIEGELINE_TEST_DATA) + "/assets";
     options.scene = "First";
     std::ostringstream out, err;
-    EXPECT_EQ(WindowedGame::main(options, out, err), 1);
+    GameSession session(options, err);
+    WindowedGameOptions window;
+    window.assetsDir = options.assetsDir;
+    EXPECT_EQ(WindowedGame::main(window, session, err), 1);
     const std::string message = err.str();
     EXPECT_NE(message.find("no display"), std::string::npos) << message;
     EXPECT_NE(message.find("--headless"), std::string::npos) << message;
@@ -31,7 +35,14 @@ TEST(WindowedGame, ABadScriptIsReportedBeforeAnyWindow) {
     RunnerOptions options;
     options.scriptPath = std::string(SIEGELINE_TEST_DATA) + "/runner/malformed.jsonl";
     std::ostringstream out, err;
-    EXPECT_EQ(WindowedGame::main(options, out, err), 2);
+    bool windowOpened = false;
+    EXPECT_EQ(Launcher::windowed(options, err,
+                                 [&](SessionPlay&) {
+                                     windowOpened = true;
+                                     return 0;
+                                 }),
+              2);
+    EXPECT_FALSE(windowOpened);
     EXPECT_NE(err.str().find("malformed.jsonl"), std::string::npos) << err.str();
 }
 

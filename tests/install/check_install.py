@@ -41,12 +41,12 @@ def files_under(root):
                   for d, _, names in os.walk(root) for f in names)
 
 
-def expected_commit(source):
-    """The commit the build names: git's short hash, or "unknown" outside git."""
-    if shutil.which("git") is None:
+def known_commit(source, commit):
+    """Whether the commit the program names is one of this checkout's (None: no git to ask).
+    A build made before the last commit names the one before it, which is still true."""
+    if shutil.which("git") is None or run(["git", "-C", source, "rev-parse"]).returncode != 0:
         return None
-    head = run(["git", "-C", source, "rev-parse", "--short=12", "HEAD"])
-    return head.stdout.strip() if head.returncode == 0 else None
+    return run(["git", "-C", source, "cat-file", "-e", commit + "^{commit}"]).returncode == 0
 
 
 def check_version(program, version, source):
@@ -55,9 +55,9 @@ def check_version(program, version, source):
     match = re.fullmatch(r"Siegeline (\S+) \(([0-9a-z]+(?:-dirty)?|unknown)\)\n", done.stdout)
     expect(match, f"--version printed {done.stdout!r}")
     expect(match.group(1) == version, f"version {match.group(1)}, the project's is {version}")
-    commit = expected_commit(source)
-    if commit:
-        expect(match.group(2).split("-")[0] == commit, f"commit {match.group(2)}, HEAD {commit}")
+    commit = match.group(2).split("-")[0]
+    expect(known_commit(source, commit) in (True, None) if commit != "unknown" else
+           known_commit(source, "HEAD") is None, f"{commit} is no commit of {source}")
     print(f"--version: {done.stdout.strip()}")
 
 

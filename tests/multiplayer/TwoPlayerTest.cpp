@@ -13,6 +13,7 @@
 #include "multiplayer/ArcherMultiplayer.h"
 #include "multiplayer/BattleResult.h"
 #include "multiplayer/MobileMultiplayer.h"
+#include "net/ConnectMenu.h"
 #include "presentation/CamController.h"
 #include "support/FreePort.h"
 #include "units/Castle.h"
@@ -273,7 +274,7 @@ TEST_F(MenuPath, TheTwoPlayersButtonLeadsThroughTheMenuToTheBattle) {
     world.step(1.0f / 60.0f);
     EXPECT_EQ(world.sceneName(), "Connect");
     EXPECT_FALSE(net.isServer());
-    EXPECT_TRUE(net.menuShown());
+    EXPECT_TRUE(ConnectMenu::shown(world));
 }
 
 TEST_F(MenuPath, HostingOnAPortInUseSaysSoAndOpensTheMenuAgain) {

@@ -135,10 +135,10 @@ TEST(ConnectMenuTest, TheAddressIsTypedOnScreenAndABadOneIsRefused) {
 
 TEST(ConnectMenuTest, ThePanelFollowsTheLayersMenuFlag) {
     MenuDevice d;
-    d.net.setMenuShown(false);
+    ConnectMenu::setShown(d.world, false);
     d.world.step(1.0f / 60);
     EXPECT_EQ(d.world.find("Host button"), nullptr);
-    d.net.setMenuShown(true);
+    ConnectMenu::setShown(d.world, true);
     d.world.step(1.0f / 60);
     EXPECT_NE(d.world.find("Host button"), nullptr);
 }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "RunnerFixture.h"
-#include "runner/FrameDriver.h"
+#include "session/FrameDriver.h"
 
 namespace sl::test {
 namespace {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <functional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "battle/Manager.h"
@@ -61,6 +63,7 @@ struct Outcome {
     std::size_t contacts = 0;  // trigger overlaps (arrows in units) summed over the frames
     TargetSearchSystem::Counters scans;
     std::uint64_t sharedPasses = 0;
+    std::vector<std::string> debugLines;  // with a listener that takes them
 };
 
 std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
@@ -100,7 +103,8 @@ std::uint64_t digest(const World& world) {
 // pass now and then adds a unit, registers one twice, or destroys one without taking it off its
 // list.
 // With more than one worker, passes are shared out even over a few agents.
-Outcome runBattle(std::uint32_t seed, int perSide, TargetSearch mode, unsigned workers = 1) {
+Outcome runBattle(std::uint32_t seed, int perSide, TargetSearch mode, unsigned workers = 1,
+                  bool debugLines = false) {
     Outcome out;
     {
         World world(WorldOptions{SIEGELINE_ASSETS_DIR, seed});
@@ -109,6 +113,12 @@ Outcome runBattle(std::uint32_t seed, int perSide, TargetSearch mode, unsigned w
         registerGameTypes(world.types());
         world.types().add<MidFrameHook>();
         world.log().setStderrEnabled(false);
+        if (debugLines) {
+            world.log().addListener([&out](LogLevel level, std::string_view line) {
+                if (level == LogLevel::Debug)
+                    out.debugLines.emplace_back(line);
+            });
+        }
         world.time().fixedStep = kFrame;
         TargetSearchSystem& search = world.system<TargetSearchSystem>();
         search.setMode(mode);
@@ -293,6 +303,32 @@ TEST_P(BattleSearch, SharedStepsAreTheOneThreadSteps) {
     EXPECT_GT(one.joined, 0u);
     EXPECT_GT(one.contacts, 0u);  // arrows met units, through the shared collider pass
     EXPECT_EQ(one.contacts, many.contacts);
+}
+
+// A log that takes debug lines (as the runner's and the window's do) changes nothing of the
+// battle and not where its steps run: the units' frames are still shared out, and the giants'
+// lines come in the same order with one thread and with six.
+TEST_P(BattleSearch, DebugLinesChangeNothing) {
+    const std::uint32_t seed = GetParam();
+    constexpr int kPerSide = 80;
+    const Outcome plain = runBattle(seed, kPerSide, TargetSearch::Indexed, 1);
+    const Outcome one = runBattle(seed, kPerSide, TargetSearch::Indexed, 1, true);
+    const Outcome many = runBattle(seed, kPerSide, TargetSearch::Indexed, 6, true);
+
+    EXPECT_TRUE(plain.debugLines.empty());
+    const auto giants =
+        std::count_if(one.debugLines.begin(), one.debugLines.end(),
+                      [](const std::string& l) { return l.rfind("Giant", 0) == 0; });
+    EXPECT_GT(giants, 100);
+    EXPECT_EQ(one.debugLines, many.debugLines);
+    EXPECT_GT(many.sharedPasses, 3 * many.frames.size());
+    ASSERT_EQ(plain.frames.size(), one.frames.size());
+    ASSERT_EQ(plain.frames.size(), many.frames.size());
+    for (std::size_t f = 0; f < plain.frames.size(); ++f) {
+        ASSERT_EQ(plain.frames[f], one.frames[f]) << "first difference after frame " << f;
+        ASSERT_EQ(plain.frames[f], many.frames[f]) << "first difference after frame " << f;
+    }
+    EXPECT_EQ(plain.scans.indexed, many.scans.indexed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, BattleSearch, ::testing::Values(12u, 13u, 14u));

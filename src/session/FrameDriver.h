@@ -4,8 +4,9 @@ namespace sl {
 
 class World;
 
-// Takes over the frames of a ScenarioRunner, so that a window plays the same flow and script as
-// the headless game: it reads the devices, times the frame for real, and draws what came of it.
+// Takes over the frames of a game session, so that a window plays the same flow (and, through
+// the runner, the same script) as the headless game: it reads the devices, times the frame for
+// real, and draws what came of it.
 class FrameDriver {
 public:
     virtual ~FrameDriver() = default;
