@@ -13,7 +13,7 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --target bench_window >/dev/null
 echo "load average before: $(cut -d' ' -f1 /proc/loadavg)"
 node bench/web/frame.mjs "$units" 300
-xvfb-run -a -s "-screen 0 1280x720x24" ./build/bench/bench_window \
+SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x720x24" ./build/bench/bench_window \
     --benchmark_filter="BM_WindowFrame/units:${units}/path:1" --benchmark_counters_tabular=true \
     2>/dev/null | grep -E "BM_WindowFrame|median_ms" | sed 's/^/desktop window: /'
 echo "load average after: $(cut -d' ' -f1 /proc/loadavg)"
