@@ -1,5 +1,6 @@
 // The game. `siegeline --headless` plays it without a window (see README, "Headless runner").
 
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -38,6 +39,9 @@ int runWindowed(const sl::RunnerOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file grown past the process's size limit then fails its write, which every save reports
+    // as it does a full disk, instead of the signal ending the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> args(argv + 1, argv + argc);
     const int status = sl::Launcher::main(args, std::cout, std::cerr, runWindowed);
 #ifdef __EMSCRIPTEN__

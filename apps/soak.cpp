@@ -1,12 +1,14 @@
 // Plays formation battles one after another in one process, as the headless runner does with
 // --autoplay, and prints the live heap and resident memory every so many battles, so that what a
-// long session keeps can be watched.
+// long session keeps can be watched. --markdown prints the table and the summary line that
+// docs/reliability.md shows, to be pasted there as they are.
 //
-//   soak [--battles N] [--every K] [--seed S] [--fixed-dt S] [--assets DIR]
+//   soak [--battles N] [--every K] [--seed S] [--fixed-dt S] [--assets DIR] [--markdown]
 
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/World.h"
 #include "runner/ScenarioRunner.h"
@@ -28,6 +31,7 @@ struct Options {
     std::uint32_t seed = 1;
     float fixedDt = 1.0f / 60.0f;
     std::string assets;
+    bool markdown = false;
 };
 
 template <class T>
@@ -39,6 +43,10 @@ bool number(std::string_view text, T& out) {
 bool parse(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view flag = argv[i];
+        if (flag == "--markdown") {
+            options.markdown = true;
+            continue;
+        }
         if (i + 1 >= argc)
             return false;
         const std::string_view value = argv[++i];
@@ -76,13 +84,45 @@ double residentMb() {
            (1024.0 * 1024.0);
 }
 
+// 1000 as "1,000", as the docs write battle numbers.
+std::string grouped(long n) {
+    std::string digits = std::to_string(n);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<std::size_t>(at), ",");
+    return digits;
+}
+
+struct Row {
+    long battle;
+    double heapMb;
+};
+
+// The line under the table: the heap from the second row on (the first is still warming up) to
+// the last, and the highest in between.
+void printSummary(const std::vector<Row>& rows) {
+    if (rows.empty())
+        return;
+    const Row& from = rows.size() > 1 ? rows[1] : rows[0];
+    const Row& to = rows.back();
+    double highest = from.heapMb;
+    for (std::size_t i = rows.size() > 1 ? 1 : 0; i < rows.size(); ++i)
+        highest = std::max(highest, rows[i].heapMb);
+    auto percent = [&](double mb) { return 100.0 * (mb - from.heapMb) / from.heapMb; };
+    std::printf(
+        "\nLive heap from battle %s to %s: %.3f MB at battle %s, %.3f MB at %s (%+.1f %%; the "
+        "highest, %.3f MB, is %+.1f %%).\n",
+        grouped(from.battle).c_str(), grouped(to.battle).c_str(), from.heapMb,
+        grouped(from.battle).c_str(), to.heapMb, grouped(to.battle).c_str(), percent(to.heapMb),
+        highest, percent(highest));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
         std::cerr << "usage: soak [--battles N] [--every K] [--seed S] [--fixed-dt S] "
-                     "[--assets DIR]\n";
+                     "[--assets DIR] [--markdown]\n";
         return 2;
     }
     sl::RunnerOptions run;
@@ -99,8 +139,16 @@ int main(int argc, char** argv) {
     sl::ScenarioRunner runner(run, trace, std::cerr);
     long loads = 0;
     const auto began = std::chrono::steady_clock::now();
-    std::printf("%8s %6s %12s %14s %14s %10s\n", "battle", "level", "game s", "live heap MB",
-                "resident MB", "wall s");
+    std::vector<Row> rows;
+    // Made room for up front, so that the rows' own growth never shows in the heap they read.
+    rows.reserve(static_cast<std::size_t>(options.battles / options.every + 1));
+    if (options.markdown)
+        std::printf(
+            "| battle | level | game seconds | live heap MB | resident MB |\n"
+            "| ---: | ---: | ---: | ---: | ---: |\n");
+    else
+        std::printf("%8s %6s %12s %14s %14s %10s\n", "battle", "level", "game s", "live heap MB",
+                    "resident MB", "wall s");
     runner.world().addSceneListener([&](const std::string& scene) {
         if (scene != "Game")
             return;
@@ -109,9 +157,16 @@ int main(int argc, char** argv) {
         if (battles > 0 && (battles % options.every == 0 || battles == options.battles)) {
             const double wall =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-            std::printf("%8ld %6d %12.0f %14.3f %14.1f %10.1f\n", battles,
-                        runner.world().prefs().getInt("LEVEL"), runner.world().time().unscaledTime,
-                        liveHeapMb(), residentMb(), wall);
+            const double heap = liveHeapMb();
+            rows.push_back({battles, heap});
+            const int level = runner.world().prefs().getInt("LEVEL");
+            const double gameSeconds = runner.world().time().unscaledTime;
+            if (options.markdown)
+                std::printf("| %ld | %d | %.0f | %.3f | %.1f |\n", battles, level, gameSeconds,
+                            heap, residentMb());
+            else
+                std::printf("%8ld %6d %12.0f %14.3f %14.1f %10.1f\n", battles, level, gameSeconds,
+                            heap, residentMb(), wall);
             std::fflush(stdout);
         }
         if (battles >= options.battles)
@@ -122,5 +177,7 @@ int main(int argc, char** argv) {
         std::cerr << "soak: the game stopped after " << (loads > 0 ? loads - 1 : 0) << " battles\n";
         return status == 0 ? 1 : status;
     }
+    if (options.markdown)
+        printSummary(rows);
     return 0;
 }

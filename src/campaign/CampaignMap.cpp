@@ -115,27 +115,33 @@ void CampaignMap::showZone(MapZoneUI& zone) {
     if (Text* lockedText = zone._lockedText.get())
         lockedText->setText(locked ? zoneLockedText(z) : std::string());
     const std::int32_t count = LocationMissionRegistry::GetStarsMax(z);
-    for (std::int32_t location = 0; location < count; ++location)
-        addLocationButton(zone, location);
+    for (std::int32_t location = 0; location < count; ++location) {
+        if (!addLocationButton(zone, location))
+            break;
+    }
 }
 
-void CampaignMap::addLocationButton(MapZoneUI& zone, std::int32_t location) {
+bool CampaignMap::addLocationButton(MapZoneUI& zone, std::int32_t location) {
     GameObject* holder = zone._buttons.get();
     if (!holder) {
         world().log().error("CampaignMap: zone \"" + zone.gameObject().name() +
                             "\" has no object for its buttons");
-        return;
+        return false;
     }
-    const Template* tmpl = world().templates().load(_locationButton);
+    const Template* tmpl = _buttonsMissing ? nullptr : world().templates().load(_locationButton);
     if (!tmpl) {
-        world().log().error("CampaignMap: cannot load the location button \"" + _locationButton +
-                            "\"");
-        return;
+        if (!_buttonsMissing) {
+            world().log().error("CampaignMap: cannot load the location button \"" +
+                                _locationButton + "\": no missions shown");
+            say(_textContentMissing);
+        }
+        _buttonsMissing = true;
+        return false;
     }
     GameObject* button =
         world().instantiate(*tmpl, Vec3(0), Quat(1, 0, 0, 0), &holder->transform());
     if (!button)
-        return;
+        return false;
     const std::int32_t z = zone.zoneIndex;
     const std::string key = LocationMissionRegistry::LocationKey(z, location);
     const std::shared_ptr<LocationInfo> record =
@@ -169,6 +175,7 @@ void CampaignMap::addLocationButton(MapZoneUI& zone, std::int32_t location) {
                 map->PressMission(key);
         });
     }
+    return true;
 }
 
 std::string CampaignMap::zoneLockedText(std::int32_t zone) const {

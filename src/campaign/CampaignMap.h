@@ -38,7 +38,8 @@ public:
             .field("_textLocked", &CampaignMap::_textLocked)
             .field("_textZoneLocked", &CampaignMap::_textZoneLocked)
             .field("_textLocationLocked", &CampaignMap::_textLocationLocked)
-            .field("_textZoneUnlocked", &CampaignMap::_textZoneUnlocked);
+            .field("_textZoneUnlocked", &CampaignMap::_textZoneUnlocked)
+            .field("_textContentMissing", &CampaignMap::_textContentMissing);
         t.op("PressMission", &CampaignMap::PressMission)
             .op("PressLockedZone", &CampaignMap::PressLockedZone)
             .op("OnZoneNoticeOk", &CampaignMap::OnZoneNoticeOk);
@@ -63,6 +64,9 @@ public:
     std::string _textZoneLocked = "{zone} is locked: win {stars} more in {previous}.";
     std::string _textLocationLocked = "Mission {mission} is locked: win {stars} more in {zone}.";
     std::string _textZoneUnlocked = "{zone} is open! New missions await.";
+    // Shown instead of the mission buttons when their template cannot be read.
+    std::string _textContentMissing =
+        "Some of the game's files are missing or damaged: the missions cannot be shown.";
 
     // "Z_L": plays that location, or says why it is locked.
     void PressMission(const std::string& key);
@@ -76,13 +80,15 @@ public:
 
 private:
     void showZone(MapZoneUI& zone);
-    void addLocationButton(MapZoneUI& zone, std::int32_t location);
+    // False when no button can be made (its template is broken), which has been said.
+    bool addLocationButton(MapZoneUI& zone, std::int32_t location);
     void say(const std::string& text);
     void showNextNotice();
     bool noticeOpen() const;
     std::string zoneLockedText(std::int32_t zone) const;
 
     std::vector<std::int32_t> _pendingNotices;
+    bool _buttonsMissing = false;
 };
 
 }  // namespace sl

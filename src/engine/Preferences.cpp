@@ -517,8 +517,9 @@ bool Preferences::write(const Entries& values) {
     auto fail = [this, &temp](const std::string& what, int error) {
         ::unlink(temp.c_str());
         if (log_ != nullptr) {
-            log_->error("Cannot save preferences to '" + path_ + "': " + what + ": " +
-                        errnoText(error));
+            failures_.write(
+                *log_, LogLevel::Error,
+                "Cannot save preferences to '" + path_ + "': " + what + ": " + errnoText(error));
         }
         return false;
     };
@@ -580,14 +581,18 @@ bool Preferences::write(const Entries& values) {
             ::close(dirFd);
         }
         if (log_ != nullptr) {
-            log_->error("Cannot flush directory '" + directory.string() +
-                        "' after saving preferences: " + errnoText(error));
+            failures_.write(*log_, LogLevel::Error,
+                            "Cannot flush directory '" + directory.string() +
+                                "' after saving preferences: " + errnoText(error));
         }
         return false;
     }
     ::close(dirFd);
     if (stopsAt(SaveStep::DirSynced)) {
         return false;
+    }
+    if (log_ != nullptr) {
+        failures_.end(*log_);
     }
     return true;
 }

@@ -10,9 +10,9 @@
 #include <variant>
 #include <vector>
 
-namespace sl {
+#include "engine/RepeatedLine.h"
 
-class Log;
+namespace sl {
 
 // Key-value store of ints, floats and strings kept across runs in a JSON file. Every change is
 // saved at once, atomically: a crash at any point leaves either the old or the new file.
@@ -96,6 +96,7 @@ private:
     bool cleared_ = false;
     bool unsaved_ = false;  // the last save failed, so an unchanged write must still save
     SaveHook saveHook_;
+    RepeatedLine failures_;  // a disk that stays full fails every save the same way
 };
 
 }  // namespace sl

@@ -40,7 +40,8 @@ GameObject* SceneBuilder::instantiate(const Template& tmpl, Vec3 position, Quat 
 GameObject* SceneBuilder::instantiate(std::string_view path, Vec3 position, Quat rotation) {
     const Template* tmpl = templates_.load(path);
     if (!tmpl) {
-        log_.error("instantiate: cannot load template \"" + std::string(path) + "\"");
+        if (templates_.lastFailureIsNew())
+            log_.error("instantiate: cannot load template \"" + std::string(path) + "\"");
         return nullptr;
     }
     return instantiate(*tmpl, position, rotation, nullptr);

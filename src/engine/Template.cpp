@@ -66,10 +66,12 @@ TemplateLibrary::TemplateLibrary(std::string assetsDir, const TypeRegistry& type
 void TemplateLibrary::setAssetsDir(std::string dir) {
     assetsDir_ = std::move(dir);
     cache_.clear();
+    failed_.clear();
 }
 
 bool TemplateLibrary::fail(std::string message) {
     lastError_ = std::move(message);
+    lastFailureIsNew_ = true;
     log_.error(lastError_);
     return false;
 }
@@ -90,8 +92,14 @@ const Template* TemplateLibrary::load(std::string_view path) {
     const std::string key(path);
     if (auto it = cache_.find(key); it != cache_.end())
         return it->second.get();
+    if (auto it = failed_.find(key); it != failed_.end()) {
+        lastError_ = it->second;  // reported when it was read
+        lastFailureIsNew_ = false;
+        return nullptr;
+    }
     if (!safeResourcePath(path)) {
         fail("template path \"" + key + "\" is not a valid resource path");
+        failed_.emplace(key, lastError_);
         return nullptr;
     }
     return loadFile(key, assetsDir_ + "/" + key + ".json", false);
@@ -101,8 +109,14 @@ const Template* TemplateLibrary::loadScene(std::string_view name) {
     const std::string key = "scenes/" + std::string(name);
     if (auto it = cache_.find(key); it != cache_.end())
         return it->second.get();
+    if (auto it = failed_.find(key); it != failed_.end()) {
+        lastError_ = it->second;  // reported when it was read
+        lastFailureIsNew_ = false;
+        return nullptr;
+    }
     if (!safeResourcePath(name) || name.find('/') != std::string_view::npos) {
         fail("scene name \"" + std::string(name) + "\" is not valid");
+        failed_.emplace(key, lastError_);
         return nullptr;
     }
     return loadFile(key, assetsDir_ + "/" + key + ".json", true);
@@ -116,6 +130,15 @@ const Template* TemplateLibrary::loadFile(const std::string& key, const std::str
         fail(key + ": refers to itself through its template references");
         return nullptr;
     }
+    const Template* result = readFile(key, file, scene);
+    // Too deep depends on where it was nested from; anything else fails the same every time.
+    if (!result && !tooDeep_)
+        failed_.emplace(key, lastError_);
+    return result;
+}
+
+const Template* TemplateLibrary::readFile(const std::string& key, const std::string& file,
+                                          bool scene) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         fail(key + ": no such template (" + file + ")");

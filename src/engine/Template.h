@@ -43,6 +43,7 @@ private:
 // ("Game" is assets/scenes/Game.json), once each. A missing or malformed file, an unknown component
 // or field, or a bad value is reported with the file and the place inside it; nothing is returned.
 // So is data nested beyond kMaxNesting levels of objects, counted through template references.
+// A file that fails is reported once: later loads of it fail at once with the same lastError().
 class TemplateLibrary {
 public:
     static constexpr int kMaxNesting = 64;
@@ -52,12 +53,16 @@ public:
     const Template* load(std::string_view path);
     const Template* loadScene(std::string_view name);
     const std::string& lastError() const { return lastError_; }
+    // Whether the last failed load was reported just now (false: it failed before, same error),
+    // so a caller can add its own line once too.
+    bool lastFailureIsNew() const { return lastFailureIsNew_; }
     const std::string& assetsDir() const { return assetsDir_; }
     void setAssetsDir(std::string dir);
     bool exists(std::string_view path) const;
 
 private:
     const Template* loadFile(const std::string& key, const std::string& file, bool scene);
+    const Template* readFile(const std::string& key, const std::string& file, bool scene);
     // `height` receives the levels the node builds (see Template::height).
     bool validateObject(const nlohmann::json& node, const std::string& file,
                         const std::string& pointer, const std::vector<nlohmann::json>& roots,
@@ -69,10 +74,12 @@ private:
     const TypeRegistry& types_;
     Log& log_;
     std::unordered_map<std::string, std::unique_ptr<Template>> cache_;
-    std::unordered_map<std::string, bool> loading_;  // cycle guard
+    std::unordered_map<std::string, std::string> failed_;  // key: what its load reported
+    std::unordered_map<std::string, bool> loading_;        // cycle guard
     int nesting_ = 0;       // objects being checked at once, across files: bounds the recursion
     bool tooDeep_ = false;  // the check under way failed on nesting, already reported
     std::string lastError_;
+    bool lastFailureIsNew_ = false;
 };
 
 }  // namespace sl

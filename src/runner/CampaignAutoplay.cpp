@@ -57,8 +57,15 @@ void CampaignAutoplay::onMap(World& world) {
         pressed_ = true;
         return;
     }
+    // The buttons are all made by now: one that is missing will not come (broken content).
+    pressed_ = true;
+    const std::string button = "Mission " + next;
+    if (!world.find(button)) {
+        world.log().warning("autoplay: the map has no button \"" + button + "\"; giving up");
+        return;
+    }
     world.log().info("autoplay: mission " + next);
-    pressed_ = events.click(world, "Mission " + next);
+    events.click(world, button);
 }
 
 void CampaignAutoplay::inTutorial(World& world, ScriptedInput& input) {

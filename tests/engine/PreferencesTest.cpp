@@ -3,14 +3,17 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -422,6 +425,58 @@ TEST_F(PreferencesTest, StartUpWaitsForASaveUnderWay) {
     int status = 0;
     ASSERT_EQ(::waitpid(saver, &status, 0), saver);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "its temporary file was removed";
+}
+
+// A save that cannot be written (here: over the process's file-size limit, the game ignoring the
+// signal that would kill it) is one line however often it fails; nothing set meanwhile is lost.
+TEST_F(PreferencesTest, ASaveThatKeepsFailingIsOneLineAndACount) {
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(out[0]);
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit roomy = limit;
+        limit.rlim_cur = 256;
+        std::string lines;
+        log_.addListener([&lines](LogLevel level, std::string_view text) {
+            if (level == LogLevel::Error)
+                lines.append(text).append("\n");
+        });
+        Preferences prefs;
+        prefs.open(file_.string(), log_);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        for (int i = 0; i < 25; ++i)
+            prefs.setString("key" + std::to_string(i), std::string(300, 'x'));
+        ::setrlimit(RLIMIT_FSIZE, &roomy);
+        prefs.setInt("after", 1);
+        const bool written =
+            ::write(out[1], lines.data(), lines.size()) == static_cast<ssize_t>(lines.size());
+        ::_exit(written ? 0 : 2);
+    }
+    ::close(out[1]);
+    std::string lines;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        lines.append(buffer, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    const std::string failure = "Cannot save preferences to '" + file_.string() + "': write '" +
+                                file_.string() + ".tmp." + std::to_string(child) +
+                                "': " + std::strerror(EFBIG);
+    EXPECT_EQ(lines, failure + "\n" + failure + " (again 10 times so far)\n" + failure +
+                         " (again 24 times in all)\n");
+    const Preferences saved = reopen();
+    EXPECT_EQ(saved.keys().size(), 26u);
+    EXPECT_EQ(saved.getString("key24"), std::string(300, 'x'));
+    EXPECT_EQ(filesInDir(), std::vector<fs::path>{file_}) << "a temporary file was left";
 }
 
 TEST_F(PreferencesTest, ASymbolicLinkIsFollowedAndStaysALink) {

@@ -55,6 +55,12 @@ TEST_P(BadTemplates, AreErrorsNamingTheFileAndThePlace) {
     const std::string& error = world.templates().lastError();
     EXPECT_NE(error.find(GetParam().path), std::string::npos) << error;
     EXPECT_NE(error.find(GetParam().mentions), std::string::npos) << error;
+    // Used again: the same error at once, not reported again.
+    const std::size_t lines = errors.size();
+    EXPECT_EQ(world.instantiate(GetParam().path, Vec3(0)), nullptr);
+    EXPECT_EQ(world.templates().load(GetParam().path), nullptr);
+    EXPECT_EQ(errors.size(), lines);
+    EXPECT_EQ(world.templates().lastError(), error);
 }
 
 INSTANTIATE_TEST_SUITE_P(

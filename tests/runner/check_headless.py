@@ -3,13 +3,17 @@
 
 import json
 import os
+import resource
 import subprocess
 import sys
 
 
-def run(binary, *args):
+def run(binary, *args, file_size_limit=None):
+    def limit():
+        resource.setrlimit(resource.RLIMIT_FSIZE, (file_size_limit, resource.RLIM_INFINITY))
+
     return subprocess.run([binary, "--headless", *args], capture_output=True, text=True,
-                          timeout=120)
+                          timeout=120, preexec_fn=limit if file_size_limit else None)
 
 
 def read_trace(path):
@@ -91,6 +95,18 @@ def main():
     done = run(binary, "--max-seconds", "soon")
     expect(done.returncode == 2 and "--max-seconds" in done.stderr,
            f"bad flag: {done.returncode} {done.stderr}")
+
+    # A save over the file-size limit is a line in the log, as a full disk is, not the end.
+    big_prefs = os.path.join(work, "big-prefs.json")
+    if os.path.exists(big_prefs):
+        os.remove(big_prefs)
+    done = run(binary, "--assets", assets, "--scene", "RunnerSmoke", "--prefs", big_prefs,
+               "--pref-string", "NAME=" + "x" * 4000, "--max-seconds", "1",
+               file_size_limit=1024)
+    expect(done.returncode == 0, f"over the size limit: exited {done.returncode}: {done.stderr}")
+    failures = [l for l in done.stderr.splitlines() if "Cannot save preferences" in l]
+    expect(len(failures) == 1 and "File too large" in failures[0],
+           f"over the size limit: {done.stderr}")
     print("headless runner checks passed")
     return 0
 

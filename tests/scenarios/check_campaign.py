@@ -6,6 +6,7 @@ Usage: check_campaign.py GAME SCRIPTS WORKDIR SCENARIO
 
 import json
 import os
+import shutil
 import subprocess
 import sys
 
@@ -202,6 +203,34 @@ def check_campaign_autoplay(game, scripts, work):
     with open(again.prefs_path, encoding="utf-8") as f:
         prefs = json.load(f)
     expect(prefs["ints"].get("ZONE_UNLOCKED_NOTIFICATION_SHOWED1") == 1, "the notice was closed: %s" % prefs)
+
+
+def check_broken_button(game, scripts, work):
+    # The mission button's template cut off half-way, as a failed copy or update leaves it.
+    assets = os.path.join(work, "assets")
+    if os.path.exists(assets):
+        shutil.rmtree(assets)
+    shutil.copytree(os.path.join(os.path.dirname(scripts), "..", "assets"), assets)
+    button = os.path.join(assets, "Map", "LocationButton.json")
+    with open(button, encoding="utf-8") as f:
+        text = f.read()
+    with open(button, "w", encoding="utf-8") as f:
+        f.write(text[:len(text) // 2])
+    run = Run(game, scripts, work, "broken-button", "--assets", assets, "--scene", "Map",
+              "--autoplay", "--max-seconds", "3", script="broken_button.jsonl")
+    expect(run.done.returncode == 0, "exit status %d: %s" % (run.done.returncode, run.done.stderr))
+    m = run.snapshot("map")
+    expect(m["texts"]["Map message"] ==
+           "Some of the game's files are missing or damaged: the missions cannot be shown.",
+           m["texts"])
+    expect(m["objects"]["Mission 0_0"] is None, m["objects"])
+    # Once each: the file's fault, the map's loss and autoplay giving up.
+    lines = [l["text"] for l in run.kind("log") if l["level"] in ("Warning", "Error")]
+    expect(len(lines) == 3, lines)
+    expect("Map/LocationButton" in lines[0] and "LocationButton.json" in lines[0], lines)
+    expect(lines[1] == 'CampaignMap: cannot load the location button "Map/LocationButton": '
+           "no missions shown", lines)
+    expect(lines[2] == 'autoplay: the map has no button "Mission 0_0"; giving up', lines)
 
 
 def main():
