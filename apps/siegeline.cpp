@@ -12,6 +12,9 @@
 #ifdef SIEGELINE_HAS_FRONTEND
 #include "frontend/WindowedGame.h"
 #endif
+#ifdef __EMSCRIPTEN__
+#include "frontend/web/BrowserPage.h"
+#endif
 
 namespace {
 
@@ -43,5 +46,11 @@ int main(int argc, char** argv) {
     // as it does a full disk, instead of the signal ending the game.
     std::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> args(argv + 1, argv + argc);
-    return sl::Launcher::main(args, std::cout, std::cerr, runWindowed);
+    const int status = sl::Launcher::main(args, std::cout, std::cerr, runWindowed);
+#ifdef __EMSCRIPTEN__
+    std::cout.flush();
+    std::cerr.flush();
+    sl::frontend::BrowserPage::finished(status);
+#endif
+    return status;
 }

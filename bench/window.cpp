@@ -14,9 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Camera.h"
+#include "UnitField.h"
 #include "engine/EventSystem.h"
-#include "engine/Light.h"
 #include "engine/World.h"
 #include "frontend/CanvasRenderer.h"
 #include "frontend/FrameTimes.h"
@@ -24,48 +23,13 @@
 #include "frontend/SceneRenderer.h"
 #include "frontend/Screenshot.h"
 #include "frontend/Window.h"
-#include "game/GameTypes.h"
 
 namespace {
 
 using namespace sl;
 using namespace sl::frontend;
 
-constexpr const char* kKinds[] = {"Units/UnarmedKnight", "Units/ShieldKnight", "Units/Archer",
-                                  "Units/Goblin",        "Units/Giant",        "Units/Wizard"};
-
-// A field of units, half of them enemies, all in front of the main camera.
-struct Field {
-    World world{WorldOptions{SIEGELINE_ASSETS_DIR, 1}};
-    World::Scope scope{world};
-
-    explicit Field(int units) {
-        registerGameTypes(world.types());
-        world.log().setStderrEnabled(false);
-        world.time().fixedStep = 1.0f / 60.0f;
-        world.screen() = Screen{1280, 720, 96};
-        world.loadSceneNow("Skirmish");
-        GameObject& sun = world.createObject("Sun");
-        sun.transform().setEulerAngles({50, -30, 0});
-        sun.addComponent<Light>().intensity = 1.1f;
-        if (GameObject* cam = world.find("Main Camera")) {
-            cam->transform().setPosition({0, 62, -78});
-            cam->transform().setEulerAngles({38, 0, 0});
-        }
-        const int columns = units > 2000 ? 100 : 50;
-        for (int i = 0; i < units; ++i) {
-            const float x =
-                -0.88f * static_cast<float>(columns) + 1.8f * static_cast<float>(i % columns);
-            const float z = -34.0f + 1.8f * static_cast<float>(i / columns);
-            const bool enemy = (i / columns) % 2 == 1;
-            GameObject* unit = world.instantiate(kKinds[i % 6], Vec3(x, 0, z),
-                                                 math::euler(Vec3(0, enemy ? -90.0f : 90.0f, 0)));
-            if (unit && enemy)
-                world.callOperation(*unit, "SetIsEnemy");
-        }
-        world.step(0);
-    }
-};
+using Field = sl::bench::UnitField;
 
 DrawPath pathOf(const benchmark::State& state) {
     return state.range(1) == 0 ? DrawPath::Parts : DrawPath::Units;

@@ -66,7 +66,7 @@ void GameUI::UpdateGold() {
         return;
     // Every frame of the set-up: written through a stack buffer so that it allocates nothing.
     char digits[16];
-    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, GameModel::Gold);
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, GameModel::Gold());
     (void)ec;
     label->setText(std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }

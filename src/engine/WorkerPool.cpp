@@ -80,6 +80,9 @@ WorkerPool::~WorkerPool() {
 }
 
 unsigned WorkerPool::machineWorkers() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    return 1;  // a page without threads: every pass runs on the calling thread
+#else
     cpu_set_t set;
     CPU_ZERO(&set);
     if (sched_getaffinity(0, sizeof(set), &set) == 0) {
@@ -88,12 +91,16 @@ unsigned WorkerPool::machineWorkers() {
             return static_cast<unsigned>(n);
     }
     return std::max(1u, std::thread::hardware_concurrency());
+#endif
 }
 
 void WorkerPool::setWorkers(unsigned workers) {
     adaptive_ = workers == 0;
     if (workers == 0)
         workers = machineWorkers();
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    workers = 1;
+#endif
     active_ = workers;
     lookedAt_ = -1;
     if (workers == workers_)

@@ -18,7 +18,7 @@
 namespace sl::frontend {
 namespace {
 
-const char* const kSceneVertexShader = R"(#version 330 core
+const char* const kSceneVertexShader = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec4 i_model0;
@@ -69,7 +69,7 @@ void main() {
 )";
 
 // The sun's depth map: only where things are, from the light.
-const char* const kDepthVertexShader = R"(#version 330 core
+const char* const kDepthVertexShader = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 2) in vec4 i_model0;
 layout(location = 3) in vec4 i_model1;
@@ -82,14 +82,14 @@ void main() {
 }
 )";
 
-const char* const kDepthFragmentShader = R"(#version 330 core
+const char* const kDepthFragmentShader = R"(
 void main() {
 }
 )";
 
 constexpr int kShadowMapSize = 2048;
 
-const char* const kUiVertexShader = R"(#version 330 core
+const char* const kUiVertexShader = R"(
 layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_colour;
@@ -103,7 +103,7 @@ void main() {
 }
 )";
 
-const char* const kUiFragmentShader = R"(#version 330 core
+const char* const kUiFragmentShader = R"(
 in vec2 v_uv;
 in vec4 v_colour;
 uniform sampler2D u_texture;
@@ -113,12 +113,21 @@ void main() {
 }
 )";
 
-bool hasGl33() {
+// OpenGL 3.3 core on the desktop, OpenGL ES 3.0 (WebGL 2) in a page.
+#ifdef __EMSCRIPTEN__
+constexpr GLint kNeededMinor = 0;
+constexpr const char* kNeeded = "OpenGL ES 3.0 (WebGL 2)";
+#else
+constexpr GLint kNeededMinor = 3;
+constexpr const char* kNeeded = "OpenGL 3.3";
+#endif
+
+bool hasNeededGl() {
     GLint major = 0;
     GLint minor = 0;
     glGetIntegerv(GL_MAJOR_VERSION, &major);
     glGetIntegerv(GL_MINOR_VERSION, &minor);
-    return major > 3 || (major == 3 && minor >= 3);
+    return major > 3 || (major == 3 && minor >= kNeededMinor);
 }
 
 // Grows a streaming buffer when needed and uploads `bytes` from the start. Respecifying the
@@ -197,9 +206,9 @@ Renderer::~Renderer() {
 
 bool Renderer::init(const std::string& fontDirectory, std::string& error) {
     shutdown();
-    if (!hasGl33()) {
+    if (!hasNeededGl()) {
         const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-        error = std::string("OpenGL 3.3 is needed, the driver offers ") +
+        error = std::string(kNeeded) + " is needed, the driver offers " +
                 (version != nullptr ? version : "none");
         return false;
     }
@@ -301,7 +310,7 @@ bool Renderer::init(const std::string& fontDirectory, std::string& error) {
     glGenTextures(1, &gl->shadowMap);
     glBindTexture(GL_TEXTURE_2D, gl->shadowMap);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
-                 GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);  // the type OpenGL ES accepts too
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -311,7 +320,8 @@ bool Renderer::init(const std::string& fontDirectory, std::string& error) {
     glGenFramebuffers(1, &gl->shadowFramebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, gl->shadowFramebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, gl->shadowMap, 0);
-    glDrawBuffer(GL_NONE);
+    const GLenum noColour = GL_NONE;
+    glDrawBuffers(1, &noColour);
     glReadBuffer(GL_NONE);
     const bool shadowsReady = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -5,9 +5,23 @@
 namespace sl::frontend {
 namespace {
 
+// The shaders are written once, in the language both GLSL 3.30 core and GLSL ES 3.00 accept;
+// only the version line and, for ES, the default precisions come before them.
+#ifdef __EMSCRIPTEN__
+constexpr const char* kPrelude =
+    "#version 300 es\n"
+    "precision highp float;\n"
+    "precision highp int;\n"
+    "precision highp sampler2D;\n"
+    "precision highp sampler2DShadow;\n";
+#else
+constexpr const char* kPrelude = "#version 330 core\n";
+#endif
+
 GLuint compile(GLenum type, const char* source, std::string& error) {
     const GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* parts[] = {kPrelude, source};
+    glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -23,7 +37,7 @@ GLuint compile(GLenum type, const char* source, std::string& error) {
 
 }  // namespace
 
-const char* const kSceneFragmentShader = R"(#version 330 core
+const char* const kSceneFragmentShader = R"(
 in vec3 v_normal;
 in vec4 v_colour;
 in float v_emission;

@@ -1,6 +1,8 @@
 #include "frontend/UnitRenderer.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -13,7 +15,7 @@ namespace sl::frontend {
 namespace {
 
 // A merged mesh per instance; the outputs are those the scene's fragment shader reads.
-const char* const kUnitVertexShader = R"(#version 330 core
+const char* const kUnitVertexShader = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec4 i_model0;
@@ -48,7 +50,7 @@ void main() {
 )";
 
 // A picture of a unit: its colours and its normals as its cell's camera saw them.
-const char* const kCellVertexShader = R"(#version 330 core
+const char* const kCellVertexShader = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 6) in vec4 a_colour;
@@ -63,7 +65,7 @@ void main() {
 }
 )";
 
-const char* const kCellFragmentShader = R"(#version 330 core
+const char* const kCellFragmentShader = R"(
 in vec3 v_normal;
 in vec3 v_colour;
 uniform vec3 u_right;
@@ -79,7 +81,7 @@ void main() {
 )";
 
 // Each quad faces the camera along its own line of sight, as its picture's camera faced the unit.
-const char* const kImpostorVertexShader = R"(#version 330 core
+const char* const kImpostorVertexShader = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 2) in vec4 i_centreHalf;
 layout(location = 3) in vec4 i_uv;
@@ -114,7 +116,7 @@ void main() {
 
 // Lit as the meshes are (sun and ambient light, fog), from the normals in the picture; the
 // pictures hold colour and normal weighted by coverage, so the mipmaps' edges stay true.
-const char* const kImpostorFragmentShader = R"(#version 330 core
+const char* const kImpostorFragmentShader = R"(
 in vec2 v_uv;
 in vec3 v_eye;
 flat in vec3 v_right;
@@ -176,6 +178,42 @@ void meshAttributes() {
     glEnableVertexAttribArray(6);
     glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(offsetof(UnitMeshVertex, colour)));
+}
+
+// One detail of a merged mesh; `instances` 0 is a single draw of the mesh as it stands.
+void drawRange(const UnitMeshRange& range, GLsizei instances) {
+    const auto count = static_cast<GLsizei>(range.indexCount);
+    void* first =
+        reinterpret_cast<void*>(static_cast<std::size_t>(range.firstIndex) * sizeof(std::uint32_t));
+#ifdef __EMSCRIPTEN__
+    // The indices were uploaded counting from the first vertex of all (absoluteIndices).
+    if (instances == 0) {
+        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, first);
+    } else {
+        glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, first, instances);
+    }
+#else
+    const auto base = static_cast<GLint>(range.firstVertex);
+    if (instances == 0) {
+        glDrawElementsBaseVertex(GL_TRIANGLES, count, GL_UNSIGNED_INT, first, base);
+    } else {
+        glDrawElementsInstancedBaseVertex(GL_TRIANGLES, count, GL_UNSIGNED_INT, first, instances,
+                                          base);
+    }
+#endif
+}
+
+// The library's indices with each range's first vertex added, for drawing without a base vertex.
+[[maybe_unused]] std::vector<std::uint32_t> absoluteIndices(const UnitMeshLibrary& meshes) {
+    std::vector<std::uint32_t> indices = meshes.indices();
+    for (std::size_t m = 0; m < meshes.size(); ++m) {
+        for (const UnitMeshRange& range : meshes.mesh(static_cast<int>(m)).ranges) {
+            for (std::uint32_t i = 0; i < range.indexCount; ++i) {
+                indices[range.firstIndex + i] += range.firstVertex;
+            }
+        }
+    }
+    return indices;
 }
 
 }  // namespace
@@ -354,9 +392,16 @@ void UnitRenderer::upload(const UnitMeshLibrary& meshes) {
                  meshes.vertices().data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl.indices);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(meshes.indices().size() * sizeof(std::uint32_t)),
-                 meshes.indices().data(), GL_STATIC_DRAW);
+    if constexpr (kGlHasBaseVertex) {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(meshes.indices().size() * sizeof(std::uint32_t)),
+                     meshes.indices().data(), GL_STATIC_DRAW);
+    } else {
+        const std::vector<std::uint32_t> indices = absoluteIndices(meshes);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                     indices.data(), GL_STATIC_DRAW);
+    }
 }
 
 void UnitRenderer::prepare(const RenderFrame& frame, int drawableWidth, int drawableHeight) {
@@ -429,11 +474,7 @@ void UnitRenderer::renderCells(const UnitMeshLibrary& meshes) {
         glUniform3fv(uRight, 1, glm::value_ptr(CameraMath::right(cell.camera)));
         glUniform3fv(uUp, 1, glm::value_ptr(CameraMath::up(cell.camera)));
         glUniform3fv(uForward, 1, glm::value_ptr(CameraMath::forward(cell.camera)));
-        glDrawElementsBaseVertex(
-            GL_TRIANGLES, static_cast<GLsizei>(range.indexCount), GL_UNSIGNED_INT,
-            reinterpret_cast<void*>(static_cast<std::size_t>(range.firstIndex) *
-                                    sizeof(std::uint32_t)),
-            static_cast<GLint>(range.firstVertex));
+        drawRange(range, 0);
         ++_stats.drawCalls;
     }
     _stats.cellsDrawn = _atlas.pending().size();
@@ -472,11 +513,7 @@ void UnitRenderer::draw(const SceneUniforms& uniforms) {
             const UnitMeshRange& range =
                 meshes.mesh(batch.mesh).ranges[static_cast<std::size_t>(batch.detail)];
             bindInstances(batch.first);
-            glDrawElementsInstancedBaseVertex(
-                GL_TRIANGLES, static_cast<GLsizei>(range.indexCount), GL_UNSIGNED_INT,
-                reinterpret_cast<void*>(static_cast<std::size_t>(range.firstIndex) *
-                                        sizeof(std::uint32_t)),
-                static_cast<GLsizei>(batch.count), static_cast<GLint>(range.firstVertex));
+            drawRange(range, static_cast<GLsizei>(batch.count));
             ++_stats.drawCalls;
             _stats.instances += batch.count;
             _stats.triangles += UnitBatcher::trianglesOf(batch, meshes);
@@ -514,11 +551,7 @@ void UnitRenderer::drawDepth() {
         const UnitMeshRange& range =
             meshes.mesh(batch.mesh).ranges[static_cast<std::size_t>(batch.detail)];
         bindInstances(batch.first);
-        glDrawElementsInstancedBaseVertex(
-            GL_TRIANGLES, static_cast<GLsizei>(range.indexCount), GL_UNSIGNED_INT,
-            reinterpret_cast<void*>(static_cast<std::size_t>(range.firstIndex) *
-                                    sizeof(std::uint32_t)),
-            static_cast<GLsizei>(batch.count), static_cast<GLint>(range.firstVertex));
+        drawRange(range, static_cast<GLsizei>(batch.count));
         ++_stats.drawCalls;
     }
     glBindVertexArray(0);

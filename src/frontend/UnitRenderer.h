@@ -58,7 +58,6 @@ private:
     UnitBatcher _batcher;
     ImpostorAtlas _atlas;
     std::shared_ptr<const UnitMeshLibrary> _meshes;  // as last uploaded
-    std::size_t _uploadedMeshes = 0;
     UnitDrawStats _stats;
 };
 

@@ -14,10 +14,22 @@
 namespace sl::frontend {
 namespace {
 
+#ifdef __EMSCRIPTEN__
+constexpr const char* kContextName = "WebGL 2";
+#else
+constexpr const char* kContextName = "OpenGL 3.3 core";
+#endif
+
 void requestContext(int samples) {
+#ifdef __EMSCRIPTEN__
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -37,6 +49,12 @@ bool softwareRenderer() {
 }
 
 bool hasEnv(const char* name) {
+#ifdef __EMSCRIPTEN__
+    // The page's canvas is the display.
+    if (std::string_view(name) == "DISPLAY") {
+        return true;
+    }
+#endif
     const char* value = std::getenv(name);
     return value != nullptr && *value != '\0';
 }
@@ -108,7 +126,7 @@ bool Window::open(const WindowOptions& options, std::string& error) {
         }
     }
     if (_window == nullptr) {
-        error = std::string("cannot open a window with OpenGL 3.3 core: ") + SDL_GetError();
+        error = std::string("cannot open a window with ") + kContextName + ": " + SDL_GetError();
         close();
         return false;
     }
@@ -179,10 +197,13 @@ void Window::present() {
         _presented = true;
         _firstFrameAfterLaunch = LaunchClock::secondsSinceLaunch();
     }
+#ifndef __EMSCRIPTEN__
+    // In a page the browser's animation frames set the pace; a sleep would only block it.
     const auto wait = _limiter.delayAfterFrame(FrameLimiter::Clock::now());
     if (wait > FrameLimiter::Clock::duration::zero()) {
         std::this_thread::sleep_for(wait);
     }
+#endif
 }
 
 void Window::setFullscreen(bool fullscreen) {

@@ -26,6 +26,10 @@
 #include "platform/PlatformServices.h"
 #include "session/GameSession.h"
 
+#ifdef __EMSCRIPTEN__
+#include "frontend/web/BrowserPage.h"
+#endif
+
 namespace sl::frontend {
 namespace {
 
@@ -117,6 +121,15 @@ int WindowedGame::play(SessionPlay& game) {
     if (_options.exitDialog) {
         PlatformServices::of(world).setExitConfirmation(_dialog);
     }
+#ifdef __EMSCRIPTEN__
+    // Saves land in the page's memory first; each one is then copied to the browser's storage.
+    world.prefs().setSaveHook([](Preferences::SaveStep step) {
+        if (step == Preferences::SaveStep::DirSynced) {
+            BrowserPage::persistSaves();
+        }
+        return true;
+    });
+#endif
     world.system<Application>().setUrlOpener([&world](const std::string& url) {
         if (SDL_OpenURL(url.c_str()) != 0) {
             world.log().warning("window: cannot open " + url + ": " + SDL_GetError());
@@ -214,6 +227,10 @@ void WindowedGame::onEvent(World& world, const SDL_Event& event) {
 }
 
 float WindowedGame::beginFrame(World& world) {
+#ifdef __EMSCRIPTEN__
+    // The browser times the frames: the last one is shown while the page waits for the next.
+    BrowserPage::waitForAnimationFrame();
+#endif
     _window.pollEvents([&](const SDL_Event& event) { onEvent(world, event); });
     if (_window.quitRequested()) {
         _stop = true;

@@ -1,11 +1,15 @@
 #include "runner/CommandLine.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
+#include <string>
 #include <string_view>
 #include <system_error>
+#include <type_traits>
 
 #include "campaign/CampaignFile.h"
 #include "campaign/CampaignSelection.h"
@@ -25,9 +29,25 @@ bool parseNumber(std::string_view text, T& out) {
         if (text.empty() || text.front() == '-')
             return false;
     }
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end;
+#if !defined(__cpp_lib_to_chars)
+    if constexpr (std::is_floating_point_v<T>) {
+        // A C++ library without from_chars for floating point (the web build's): strtod, held
+        // to what from_chars accepts (no spaces, no hexadecimal).
+        if (text.find_first_of(" \t\n\v\f\rxX") != std::string_view::npos)
+            return false;
+        const std::string copy(text);
+        char* stop = nullptr;
+        errno = 0;
+        const double value = std::strtod(copy.c_str(), &stop);
+        out = static_cast<T>(value);
+        return errno == 0 && stop == copy.c_str() + copy.size();
+    } else
+#endif
+    {
+        const char* end = text.data() + text.size();
+        auto [ptr, ec] = std::from_chars(text.data(), end, out);
+        return ec == std::errc() && ptr == end;
+    }
 }
 
 std::string missionError(const std::string& text) {

@@ -85,6 +85,9 @@ int Launcher::windowed(const RunnerOptions& options, std::ostream& err, const Sh
     {
         TraceWriter trace(options.tracePath.empty() ? discard : file);
         ScenarioRunner runner(options, trace, err);
+#ifdef __EMSCRIPTEN__
+        trace.setFlushEachLine(true);  // a web page reads the trace while the game runs
+#endif
         ScriptedPlay play(runner, script);
         status = show(play);
         trace.flush();
